@@ -1,0 +1,41 @@
+# Set-up commands: `make run` starts Quorvane, `make test` runs every test.
+# Both install the missing Debian packages first, then build incrementally.
+
+BUILD_DIR ?= build
+SANITIZE_DIR ?= build-sanitize
+JOBS ?= $(shell nproc)
+
+.PHONY: all deps build run test test-sanitize bench clean
+
+all: build
+
+deps:
+	@tools/install-packages
+
+$(BUILD_DIR)/CMakeCache.txt: | deps
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: deps $(BUILD_DIR)/CMakeCache.txt
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+run: build
+	@echo "The Quorvane window is not built yet; the duel engine is ready."
+
+test: build test-sanitize
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# The engine's tests again, under AddressSanitizer and UndefinedBehaviorSanitizer;
+# any undefined behaviour stops the run.
+test-sanitize: deps
+	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DQUORVANE_SANITIZE=ON
+	cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS)
+
+bench: deps
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DQUORVANE_BUILD_BENCHMARKS=ON \
+	    -DQUORVANE_BUILD_TESTS=OFF
+	cmake --build build-bench -j $(JOBS)
+	build-bench/bench/duel_bench
+
+clean:
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) build-bench
