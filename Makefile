@@ -19,7 +19,7 @@ build: deps $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
-	@echo "The Quorvane window is not built yet; the duel engine is ready."
+	$(BUILD_DIR)/ui/quorvane
 
 test: build test-sanitize
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace ui {
+
+// True when a window can be shown: an X11 or Wayland display is named, or a
+// Qt platform plugin was chosen explicitly (QT_QPA_PLATFORM).
+bool graphicalDesktopAvailable();
+
+} // namespace ui

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QRect>
+
+#include <climits>
+#include <span>
+#include <string_view>
+
+namespace ui {
+
+enum class ControlKind { Label, GroupBox, Edit, RadioButton, Button };
+
+enum class Weight { Inherited, Regular, Bold };
+
+// A control's own font; whatever is left as inherited comes from its
+// container, as with every control that has no font of its own.
+struct FontSpec {
+    int pixelSize = 0; // 0: the container's size
+    Weight weight = Weight::Inherited;
+    bool underline = false;
+    bool red = false; // otherwise the palette's text colour
+};
+
+inline constexpr int kNoLengthLimit = INT_MAX;
+
+// One control of the main window: its name (also its objectName), kind,
+// container, geometry relative to that container, text (UTF-8) and font.
+struct ControlSpec {
+    std::string_view name;
+    ControlKind kind;
+    std::string_view parent; // empty: the window itself
+    QRect geometry;
+    std::string_view text;
+    FontSpec font;
+    int maxLength = kNoLengthLimit; // edit fields only
+};
+
+// A label and the field it names, for screen readers.
+struct BuddySpec {
+    std::string_view label;
+    std::string_view field;
+};
+
+inline constexpr std::string_view kWindowName = "Form1";
+inline constexpr std::string_view kWindowCaption = "Quorvane";
+inline constexpr QPoint kWindowPosition{266, 230};
+inline constexpr QSize kClientSize{723, 578};
+inline constexpr FontSpec kWindowFont{13, Weight::Bold};
+inline constexpr int kParameterLength = 3;
+
+// Every control of the main window in creation order, which is also the
+// stacking order: later controls lie in front of earlier ones.
+inline constexpr ControlSpec kMainControls[] = {
+    {"lbl1", ControlKind::Label, "", {8, 8, 354, 19}, "Введите основные параметры дуэлянтов:",
+     {16, Weight::Bold}},
+
+    {"grp1", ControlKind::GroupBox, "", {8, 40, 345, 169}, "Параметры игрока №1",
+     {16, Weight::Regular}},
+    {"lbl3", ControlKind::Label, "grp1", {8, 40, 219, 18}, "Боевой параметр игрока1 (БП):", {15}},
+    {"edt1", ControlKind::Edit, "grp1", {280, 32, 57, 27}, "0", {}, kParameterLength},
+    {"lbl11", ControlKind::Label, "grp1", {8, 72, 269, 18}, "Очки огнестрельного оружия (ОгнОр):",
+     {15}},
+    {"edt10", ControlKind::Edit, "grp1", {280, 64, 57, 27}, "0", {}},
+    {"lbl2", ControlKind::Label, "grp1", {8, 104, 232, 18}, "Очки холодного оружия (ХолОр):", {15}},
+    {"edt2", ControlKind::Edit, "grp1", {280, 96, 57, 27}, "0", {}, kParameterLength},
+    {"lbl4", ControlKind::Label, "grp1", {8, 136, 187, 18}, "Очки защиты кирасы (ОЗ):", {15}},
+    {"edt3", ControlKind::Edit, "grp1", {280, 128, 57, 27}, "0", {}, kParameterLength},
+
+    {"grp2", ControlKind::GroupBox, "", {360, 40, 353, 169}, "Параметры игрока №2",
+     {16, Weight::Regular}},
+    {"lbl5", ControlKind::Label, "grp2", {8, 40, 219, 18}, "Боевой параметр игрока2 (БП):", {15}},
+    {"edt4", ControlKind::Edit, "grp2", {288, 32, 57, 27}, "0", {}, kParameterLength},
+    {"lbl12", ControlKind::Label, "grp2", {8, 72, 269, 18}, "Очки огнестрельного оружия (ОгнОр):",
+     {15}},
+    {"edt11", ControlKind::Edit, "grp2", {288, 64, 57, 27}, "0", {}},
+    {"lbl6", ControlKind::Label, "grp2", {8, 104, 232, 18}, "Очки холодного оружия (ХолОр):", {15}},
+    {"edt5", ControlKind::Edit, "grp2", {288, 96, 57, 27}, "0", {}, kParameterLength},
+    {"lbl7", ControlKind::Label, "grp2", {8, 136, 187, 18}, "Очки защиты кирасы (ОЗ):", {15}},
+    {"edt6", ControlKind::Edit, "grp2", {288, 128, 57, 27}, "0", {}, kParameterLength},
+
+    {"grp3", ControlKind::GroupBox, "", {8, 224, 705, 57}, "Выберите тип дуэли:",
+     {16, Weight::Bold}},
+    {"fire1", ControlKind::RadioButton, "grp3", {11, 24, 169, 17}, "На пистолетах (ОГ)",
+     {16, Weight::Regular}},
+    {"fire2", ControlKind::RadioButton, "grp3", {224, 24, 217, 17}, "Холодным оружием (ХО)",
+     {16, Weight::Regular}},
+    {"fire3", ControlKind::RadioButton, "grp3", {480, 24, 209, 17}, "Смешанное оружие (СВ)",
+     {16, Weight::Regular}},
+
+    {"btn1", ControlKind::Button, "", {8, 296, 705, 33}, "Рассчитать дуэль", {13, Weight::Bold}},
+    {"lbl8", ControlKind::Label, "", {8, 344, 131, 19}, "Ходы игрока №1:", {16, Weight::Regular}},
+    {"edt7", ControlKind::Edit, "", {8, 368, 705, 24}, "Ещё не рассчитано!",
+     {13, Weight::Regular}},
+    {"lbl9", ControlKind::Label, "", {8, 400, 131, 19}, "Ходы игрока №2:", {16, Weight::Regular}},
+    {"edt8", ControlKind::Edit, "", {8, 424, 705, 24}, "Ещё не рассчитано!",
+     {13, Weight::Regular}},
+    {"btn2", ControlKind::Button, "", {8, 464, 705, 33}, "Выход", {13, Weight::Bold}},
+    {"lbl10", ControlKind::Label, "", {224, 512, 254, 19}, "Сообщение об ошибке ввода:",
+     {16, Weight::Bold, false, true}},
+    {"edt9", ControlKind::Edit, "", {8, 536, 705, 27}, "", {16, Weight::Regular}},
+};
+
+inline constexpr BuddySpec kBuddies[] = {
+    {"lbl3", "edt1"}, {"lbl11", "edt10"}, {"lbl2", "edt2"}, {"lbl4", "edt3"},
+    {"lbl5", "edt4"}, {"lbl12", "edt11"}, {"lbl6", "edt5"}, {"lbl7", "edt6"},
+    {"lbl8", "edt7"}, {"lbl9", "edt8"},   {"lbl10", "edt9"},
+};
+
+// The keyboard order. Of the three duel-type buttons only the checked one is
+// a stop; the arrow keys move between them.
+inline constexpr std::string_view kTabOrder[] = {
+    "btn1", "edt1", "edt2", "edt3", "edt10", "edt4", "edt5", "edt6", "edt11",
+    "edt7", "edt8", "edt9", "fire1", "fire2", "fire3", "btn2",
+};
+
+} // namespace ui

@@ -1,0 +1,26 @@
+#include "desktop.h"
+#include "tform1.h"
+
+#include "duel/diceroller.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    if (!ui::graphicalDesktopAvailable()) {
+        std::fputs("quorvane: needs a graphical desktop (neither DISPLAY nor WAYLAND_DISPLAY "
+                   "is set)\n",
+                   stderr);
+        return 1;
+    }
+
+    // Quorvane takes no command line: whatever a launcher passes is ignored
+    // rather than read as Qt options.
+    int qtArgc = argc > 0 ? 1 : 0;
+    QApplication app(qtArgc, argv);
+    TForm1 form(duel::processDiceRoller());
+    form.show();
+    return app.exec();
+}
