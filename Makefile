@@ -36,6 +36,7 @@ bench: deps
 	    -DQUORVANE_BUILD_TESTS=OFF
 	cmake --build build-bench -j $(JOBS)
 	build-bench/bench/duel_bench
+	QT_QPA_PLATFORM=offscreen build-bench/bench/tform1_bench -minimumtotal 500
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) build-bench

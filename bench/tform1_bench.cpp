@@ -1,0 +1,49 @@
+// How long one click of the calculate button takes, through the real window
+// (Qt Test's QBENCHMARK; run with -minimumvalue or -iterations for more).
+
+#include "ui/tform1.h"
+
+#include "duel/diceroller.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+class TForm1Bench : public QObject {
+    Q_OBJECT
+
+private slots:
+    void calculateWorkedExample();
+    void calculateFullLengthDuel();
+
+private:
+    void benchmarkClick(const QStringList &values);
+};
+
+void TForm1Bench::benchmarkClick(const QStringList &values)
+{
+    TForm1 form(duel::processDiceRoller());
+    form.show();
+    const char *fields[] = {"edt1", "edt10", "edt2", "edt3", "edt4", "edt11", "edt5", "edt6"};
+    for (int i = 0; i < 8; ++i)
+        form.findChild<QLineEdit *>(QString::fromLatin1(fields[i]))->setText(values[i]);
+    form.findChild<QRadioButton *>(QStringLiteral("fire3"))->setChecked(true);
+    auto *button = form.findChild<QPushButton *>(QStringLiteral("btn1"));
+    QBENCHMARK {
+        button->click();
+    }
+}
+
+void TForm1Bench::calculateWorkedExample()
+{
+    benchmarkClick({"20", "4", "4", "3", "22", "4", "4", "3"});
+}
+
+void TForm1Bench::calculateFullLengthDuel()
+{
+    benchmarkClick({"999", "3", "3", "999", "999", "3", "3", "999"});
+}
+
+QTEST_MAIN(TForm1Bench)
+#include "tform1_bench.moc"
