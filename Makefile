@@ -5,7 +5,7 @@ BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test test-sanitize bench clean
+.PHONY: all deps build run test test-sanitize bench pictures clean
 
 all: build
 
@@ -37,6 +37,12 @@ bench: deps
 	cmake --build build-bench -j $(JOBS)
 	build-bench/bench/duel_bench
 	QT_QPA_PLATFORM=offscreen build-bench/bench/tform1_bench -minimumtotal 500
+
+# Redraws the overlays' pictures and the README's screenshot.
+pictures: build
+	QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/tools/make-help-picture ui/pictures/help.png
+	QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/tools/make-about-picture ui/pictures/about.jpg
+	QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/tools/screenshot docs/screenshot.png
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) build-bench

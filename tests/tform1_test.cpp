@@ -83,7 +83,8 @@ void TForm1Test::window()
     QCOMPARE(f.form->objectName(), QStringLiteral("Form1"));
     QCOMPARE(f.form->windowTitle(), QStringLiteral("Quorvane"));
     QCOMPARE(f.form->size(), QSize(723, 578));
-    QCOMPARE(f.form->backgroundRole(), QPalette::Button);
+    QCOMPARE(f.form->palette().color(QPalette::Window),
+             QApplication::palette().color(QPalette::Button));
     QVERIFY(f.form->autoFillBackground());
     QCOMPARE(f.form->font().family(), QStringLiteral("Tahoma"));
     QCOMPARE(f.form->font().pixelSize(), 13);
@@ -211,7 +212,7 @@ void TForm1Test::controls()
     QCOMPARE(font.pixelSize(), pixelSize);
     QCOMPARE(QFontInfo(font).bold(), bold);
     QCOMPARE(font.underline(), false);
-    const QColor textColour = widget->palette().color(QPalette::WindowText);
+    const QColor textColour = widget->palette().color(widget->foregroundRole());
     QCOMPARE(textColour == QColor(Qt::red), red);
 
     if (auto *edit = qobject_cast<QLineEdit *>(widget))
@@ -245,7 +246,8 @@ void TForm1Test::tabOrder()
 {
     Fixture f;
     const QStringList expected = {"btn1", "edt1", "edt2", "edt3", "edt10", "edt4", "edt5",
-                                  "edt6", "edt11", "edt7", "edt8", "edt9", "fire1", "btn2"};
+                                  "edt6", "edt11", "edt7", "edt8", "edt9", "fire1", "btn2",
+                                  "ForHelp", "btn3"};
     QCOMPARE(QApplication::focusWidget(), f.find("btn1"));
     QStringList visited = {QApplication::focusWidget()->objectName()};
     for (qsizetype i = 1; i <= expected.size(); ++i) {

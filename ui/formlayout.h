@@ -8,7 +8,16 @@
 
 namespace ui {
 
-enum class ControlKind { Label, GroupBox, Edit, RadioButton, Button };
+enum class ControlKind {
+    Label,
+    GroupBox,
+    Edit,
+    RadioButton,
+    Button,
+    Panel,   // an overlay: raised one-pixel bevel, hidden at start
+    Picture, // a picture box: its picture is drawn unscaled from the top-left corner
+    Link,    // a label that reacts to clicks, with a hand cursor
+};
 
 enum class Weight { Inherited, Regular, Bold };
 
@@ -47,6 +56,13 @@ inline constexpr QPoint kWindowPosition{266, 230};
 inline constexpr QSize kClientSize{723, 578};
 inline constexpr FontSpec kWindowFont{13, Weight::Bold};
 inline constexpr int kParameterLength = 3;
+
+// The web site Quorvane was made for: the link's text and the address's host.
+inline constexpr std::string_view kSiteHost = "tarnhollow.ru";
+
+// The overlays' pictures, compiled in as resources.
+inline constexpr std::string_view kHelpPicture = ":/pictures/help.png";
+inline constexpr std::string_view kAboutPicture = ":/pictures/about.jpg";
 
 // Every control of the main window in creation order, which is also the
 // stacking order: later controls lie in front of earlier ones.
@@ -98,6 +114,21 @@ inline constexpr ControlSpec kMainControls[] = {
     {"lbl10", ControlKind::Label, "", {224, 512, 254, 19}, "Сообщение об ошибке ввода:",
      {16, Weight::Bold, false, true}},
     {"edt9", ControlKind::Edit, "", {8, 536, 705, 27}, "", {16, Weight::Regular}},
+
+    // The overlays and the buttons that open them. Both overlays lie in front
+    // of everything else, the About overlay in front of the help overlay.
+    {"ForHelp", ControlKind::Button, "", {686, 8, 27, 25}, "?", {}},
+    {"btn3", ControlKind::Button, "", {654, 8, 27, 25}, "...", {}},
+
+    {"HelpPanel", ControlKind::Panel, "", {8, 8, 705, 561}, "", {}},
+    {"HelpImg", ControlKind::Picture, "HelpPanel", {8, 8, 689, 545}, "", {}},
+    {"ForHelpClose", ControlKind::Button, "HelpPanel", {608, 528, 91, 25}, "Вернуться", {}},
+
+    {"AboutPanel", ControlKind::Panel, "", {8, 8, 705, 561}, "", {}},
+    {"AboutImg", ControlKind::Picture, "AboutPanel", {0, 0, 705, 561}, "", {}},
+    {"Tarnhollow", ControlKind::Link, "AboutPanel", {136, 320, 443, 58}, kSiteHost,
+     {48, Weight::Bold, true, true}},
+    {"ForAboutClose", ControlKind::Button, "AboutPanel", {608, 528, 91, 25}, "Вернуться", {}},
 };
 
 inline constexpr BuddySpec kBuddies[] = {
@@ -110,7 +141,7 @@ inline constexpr BuddySpec kBuddies[] = {
 // a stop; the arrow keys move between them.
 inline constexpr std::string_view kTabOrder[] = {
     "btn1", "edt1", "edt2", "edt3", "edt10", "edt4", "edt5", "edt6", "edt11",
-    "edt7", "edt8", "edt9", "fire1", "fire2", "fire3", "btn2",
+    "edt7", "edt8", "edt9", "fire1", "fire2", "fire3", "btn2", "ForHelp", "btn3",
 };
 
 } // namespace ui

@@ -1,18 +1,25 @@
 #include "tform1.h"
 
+#include "clickablelabel.h"
 #include "fonts.h"
 #include "formlayout.h"
+#include "jpegdecoder.h"
 
 #include "duel/diceroller.h"
 #include "duel/validation.h"
 
 #include <QButtonGroup>
+#include <QDesktopServices>
+#include <QFile>
 #include <QKeyEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QUrl>
+
+#include <cstdio>
 
 namespace {
 
@@ -58,8 +65,40 @@ QWidget *createControl(const ui::ControlSpec &spec, QWidget *parent)
         return new QRadioButton(text, parent);
     case ui::ControlKind::Button:
         return new QPushButton(text, parent);
+    case ui::ControlKind::Panel: {
+        auto *panel = new QFrame(parent);
+        panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+        panel->setLineWidth(1);
+        panel->setAutoFillBackground(true);
+        return panel;
+    }
+    case ui::ControlKind::Picture: {
+        auto *picture = new QLabel(parent);
+        picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        return picture;
+    }
+    case ui::ControlKind::Link: {
+        auto *link = new ClickableLabel(text, parent);
+        link->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        link->setCursor(Qt::PointingHandCursor);
+        return link;
+    }
     }
     return nullptr;
+}
+
+// A compiled-in picture: JPEG through our libjpeg decoder, anything else
+// through Qt's readers. A null image when it cannot be read.
+QImage readPicture(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    if (!path.endsWith(QLatin1String(".jpg")))
+        return QImage::fromData(bytes);
+    std::optional<ui::DecodedJpeg> jpeg = ui::decodeJpeg(bytes);
+    return jpeg ? std::move(jpeg->image) : QImage();
 }
 
 QString toQString(const std::string &text)
@@ -80,7 +119,10 @@ TForm1::TForm1(duel::DiceRoller &dice, QWidget *parent)
 {
     setObjectName(nameOf(ui::kWindowName));
     setWindowTitle(fromUtf8(ui::kWindowCaption));
-    setBackgroundRole(QPalette::Button);
+    // The window's background is the button face, as in a classic dialog.
+    QPalette buttonFace = palette();
+    buttonFace.setColor(QPalette::Window, buttonFace.color(QPalette::Button));
+    setPalette(buttonFace);
     setAutoFillBackground(true);
 
     QFont windowFont(ui::interfaceFontFamily());
@@ -90,6 +132,7 @@ TForm1::TForm1(duel::DiceRoller &dice, QWidget *parent)
 
     buildControls();
     connectHandlers();
+    FormCreate();
 }
 
 QWidget *TForm1::control(std::string_view name) const
@@ -118,6 +161,10 @@ void TForm1::buildControls()
             widget->setPalette(palette);
         }
     }
+
+    // The link's hint is the address without its final "/". Hints are never
+    // shown in this window, so it serves screen readers only.
+    control("Tarnhollow")->setAccessibleDescription(siteAddress().chopped(1));
 
     for (const ui::BuddySpec &buddy : ui::kBuddies)
         qobject_cast<QLabel *>(control(buddy.label))->setBuddy(control(buddy.field));
@@ -148,10 +195,18 @@ void TForm1::connectHandlers()
 {
     connect(m_duelKinds, &QButtonGroup::idToggled, this,
             &TForm1::makeOnlyCheckedDuelKindATabStop);
-    connect(qobject_cast<QPushButton *>(control("btn1")), &QPushButton::clicked, this,
-            &TForm1::btn1Click);
-    connect(qobject_cast<QPushButton *>(control("btn2")), &QPushButton::clicked, this,
-            &TForm1::btn2Click);
+    const std::pair<std::string_view, void (TForm1::*)()> buttons[] = {
+        {"btn1", &TForm1::btn1Click},
+        {"btn2", &TForm1::btn2Click},
+        {"ForHelp", &TForm1::ForHelpClick},
+        {"ForHelpClose", &TForm1::ForHelpCloseClick},
+        {"btn3", &TForm1::btn3Click},
+        {"ForAboutClose", &TForm1::ForAboutCloseClick},
+    };
+    for (const auto &[name, handler] : buttons)
+        connect(qobject_cast<QPushButton *>(control(name)), &QPushButton::clicked, this, handler);
+    connect(qobject_cast<ClickableLabel *>(control("Tarnhollow")), &ClickableLabel::clicked, this,
+            &TForm1::TarnhollowClick);
 }
 
 // Tab stops at the checked duel type only, as in any radio group.
@@ -218,4 +273,60 @@ void TForm1::btn1Click()
 void TForm1::btn2Click()
 {
     close();
+}
+
+void TForm1::FormCreate()
+{
+    control("HelpPanel")->hide();
+    control("AboutPanel")->hide();
+}
+
+void TForm1::ForHelpClick()
+{
+    showPictureOnce(m_helpPictureTried, "HelpImg", ui::kHelpPicture);
+    control("HelpPanel")->show();
+}
+
+void TForm1::ForHelpCloseClick()
+{
+    control("HelpPanel")->hide();
+}
+
+void TForm1::btn3Click()
+{
+    showPictureOnce(m_aboutPictureTried, "AboutImg", ui::kAboutPicture);
+    control("AboutPanel")->show();
+}
+
+void TForm1::ForAboutCloseClick()
+{
+    control("AboutPanel")->hide();
+}
+
+QString TForm1::siteAddress()
+{
+    return QStringLiteral("http://") + fromUtf8(ui::kSiteHost) + QLatin1Char('/');
+}
+
+void TForm1::TarnhollowClick()
+{
+    // The desktop's answer is not examined: a failure shows nothing.
+    QDesktopServices::openUrl(QUrl(siteAddress()));
+}
+
+// The pictures are decoded when their overlay first opens, not at start-up.
+// A picture that cannot be read leaves its box empty, with one warning.
+void TForm1::showPictureOnce(bool &tried, std::string_view pictureBox, std::string_view resource)
+{
+    if (tried)
+        return;
+    tried = true;
+    const QString path = fromUtf8(resource);
+    const QImage image = readPicture(path);
+    if (image.isNull()) {
+        std::fprintf(stderr, "quorvane: warning: cannot read the picture %s\n",
+                     qPrintable(path));
+        return;
+    }
+    qobject_cast<QLabel *>(control(pictureBox))->setPixmap(QPixmap::fromImage(image));
 }

@@ -14,8 +14,8 @@ class DiceRoller;
 }
 
 // The main window: the two duelists' parameters, the duel type, the two move
-// logs and the message field. Every control is named after its place in the
-// layout table (see formlayout.h).
+// logs and the message field, and the help and About overlays. Every control
+// is named after its entry in the layout table (see formlayout.h).
 class TForm1 : public QWidget {
     Q_OBJECT
 
@@ -28,8 +28,22 @@ public:
     // Closes the window, which ends the program.
     void btn2Click();
 
+    // Hides both overlays; run once the controls exist.
+    void FormCreate();
+    // Shows and hides the help overlay.
+    void ForHelpClick();
+    void ForHelpCloseClick();
+    // Shows and hides the About overlay.
+    void btn3Click();
+    void ForAboutCloseClick();
+    // Asks the desktop to open the web site in the user's browser.
+    void TarnhollowClick();
+
     // The duel type of the checked radio button.
     duel::DuelKind checkedDuelKind() const;
+
+    // The address the link opens: "http://" + host + "/".
+    static QString siteAddress();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -41,7 +55,10 @@ private:
     void buildControls();
     void connectHandlers();
     void makeOnlyCheckedDuelKindATabStop();
+    void showPictureOnce(bool &tried, std::string_view pictureBox, std::string_view resource);
 
     duel::DiceRoller &m_dice;
     QButtonGroup *m_duelKinds = nullptr;
+    bool m_helpPictureTried = false;
+    bool m_aboutPictureTried = false;
 };
