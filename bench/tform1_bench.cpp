@@ -1,10 +1,12 @@
-// How long one click of the calculate button takes, through the real window
-// (Qt Test's QBENCHMARK; run with -minimumvalue or -iterations for more).
+// How long one click of the calculate button takes, through the real window,
+// and how long the About picture takes to decode (Qt Test's QBENCHMARK).
 
+#include "ui/jpegdecoder.h"
 #include "ui/tform1.h"
 
 #include "duel/diceroller.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -16,6 +18,8 @@ class TForm1Bench : public QObject {
 private slots:
     void calculateWorkedExample();
     void calculateFullLengthDuel();
+    void decodeAboutPicture();
+    void openAboutOverlayFirstTime();
 
 private:
     void benchmarkClick(const QStringList &values);
@@ -43,6 +47,25 @@ void TForm1Bench::calculateWorkedExample()
 void TForm1Bench::calculateFullLengthDuel()
 {
     benchmarkClick({"999", "3", "3", "999", "999", "3", "3", "999"});
+}
+
+void TForm1Bench::decodeAboutPicture()
+{
+    QFile file(QStringLiteral(":/pictures/about.jpg"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QBENCHMARK {
+        QVERIFY(ui::decodeJpeg(bytes).has_value());
+    }
+}
+
+// The first opening reads, decodes and converts the picture.
+void TForm1Bench::openAboutOverlayFirstTime()
+{
+    QBENCHMARK {
+        TForm1 form(duel::processDiceRoller());
+        form.btn3Click();
+    }
 }
 
 QTEST_MAIN(TForm1Bench)
