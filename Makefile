@@ -5,7 +5,7 @@ BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test test-sanitize bench pictures clean
+.PHONY: all deps build run test test-sanitize bench package pictures clean
 
 all: build
 
@@ -37,6 +37,10 @@ bench: deps
 	cmake --build build-bench -j $(JOBS)
 	build-bench/bench/duel_bench
 	QT_QPA_PLATFORM=offscreen build-bench/bench/tform1_bench -minimumtotal 500
+
+# The Debian package, written into the build folder.
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
 
 # Redraws the overlays' pictures and the README's screenshot.
 pictures: build

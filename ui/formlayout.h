@@ -55,6 +55,11 @@ inline constexpr std::string_view kWindowCaption = "Quorvane";
 inline constexpr QPoint kWindowPosition{266, 230};
 inline constexpr QSize kClientSize{723, 578};
 inline constexpr FontSpec kWindowFont{13, Weight::Bold};
+
+// The application id, shared by the desktop entry, the metainfo and the icon.
+inline constexpr std::string_view kApplicationId = "org.quorvane.Quorvane";
+// The window icon's sizes, compiled in as ":/icons/<size>.png".
+inline constexpr int kIconSizes[] = {48, 64, 128, 256};
 inline constexpr int kParameterLength = 3;
 
 // The web site Quorvane was made for: the link's text and the address's host.

@@ -1,4 +1,5 @@
 #include "desktop.h"
+#include "formlayout.h"
 #include "tform1.h"
 
 #include "duel/diceroller.h"
@@ -20,6 +21,9 @@ int main(int argc, char *argv[])
     // rather than read as Qt options.
     int qtArgc = argc > 0 ? 1 : 0;
     QApplication app(qtArgc, argv);
+    // Lets the desktop match the window to its desktop entry and icon.
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(ui::kApplicationId.data(),
+                                                            ui::kApplicationId.size()));
     TForm1 form(duel::processDiceRoller());
     form.show();
     return app.exec();

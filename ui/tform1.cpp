@@ -11,6 +11,7 @@
 #include <QButtonGroup>
 #include <QDesktopServices>
 #include <QFile>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -119,6 +120,10 @@ TForm1::TForm1(duel::DiceRoller &dice, QWidget *parent)
 {
     setObjectName(nameOf(ui::kWindowName));
     setWindowTitle(fromUtf8(ui::kWindowCaption));
+    QIcon icon;
+    for (const int size : ui::kIconSizes)
+        icon.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
+    setWindowIcon(icon);
     // The window's background is the button face, as in a classic dialog.
     QPalette buttonFace = palette();
     buttonFace.setColor(QPalette::Window, buttonFace.color(QPalette::Button));
