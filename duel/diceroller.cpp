@@ -1,24 +1,12 @@
 #include "diceroller.h"
 
 namespace duel {
-namespace {
-
-constexpr std::uint32_t kMultiplier = 134775813; // 0x08088405
-
-} // namespace
-
 void DiceRoller::reseed()
 {
     if (const std::optional<std::uint64_t> count = m_clock->highResolutionCount())
         m_seed = static_cast<std::uint32_t>(*count);
     else
         m_seed = m_clock->millisecondCount();
-}
-
-std::uint32_t DiceRoller::nextBelow(std::uint32_t n)
-{
-    m_seed = m_seed * kMultiplier + 1; // unsigned: wraps modulo 2^32
-    return static_cast<std::uint32_t>((std::uint64_t{m_seed} * n) >> 32);
 }
 
 DiceRoller &processDiceRoller()

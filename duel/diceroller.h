@@ -25,7 +25,11 @@ public:
     void reseed();
 
     // Advances one step and returns a whole number in [0, n), n >= 1.
-    std::uint32_t nextBelow(std::uint32_t n);
+    std::uint32_t nextBelow(std::uint32_t n)
+    {
+        m_seed = m_seed * kMultiplier + 1; // unsigned: wraps modulo 2^32
+        return static_cast<std::uint32_t>((std::uint64_t{m_seed} * n) >> 32);
+    }
 
     // A die face from 1 to 6.
     int roll() { return static_cast<int>(nextBelow(6)) + 1; }
@@ -34,6 +38,8 @@ public:
     void setSeed(std::uint32_t seed) { m_seed = seed; }
 
 private:
+    static constexpr std::uint32_t kMultiplier = 134775813; // 0x08088405
+
     Clock *m_clock;
     std::uint32_t m_seed = 0;
 };

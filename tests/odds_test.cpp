@@ -1,0 +1,302 @@
+#include "duel/diceroller.h"
+#include "duel/duel.h"
+#include "duel/odds.h"
+
+#include "duel/exchange.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <random>
+#include <string>
+
+namespace duel {
+namespace {
+
+constexpr std::size_t index(Outcome o)
+{
+    return static_cast<std::size_t>(o);
+}
+
+// Checks what every distribution must satisfy, exact or sampled.
+void expectConsistent(const DuelOdds &odds)
+{
+    double total = 0;
+    double expected = 0;
+    std::array<double, kOutcomeCount> byOutcome{};
+    for (int move = 1; move <= kLastMove; ++move) {
+        for (std::size_t o = 0; o < kOutcomeCount; ++o) {
+            const double p = odds.lengthByOutcome[static_cast<std::size_t>(move)][o];
+            EXPECT_GE(p, 0.0);
+            byOutcome[o] += p;
+            total += p;
+            expected += move * p;
+        }
+    }
+    EXPECT_NEAR(total, 1.0, 1e-9);
+    for (std::size_t o = 0; o < kOutcomeCount; ++o) {
+        EXPECT_GE(odds.outcome[o], 0.0);
+        EXPECT_NEAR(odds.outcome[o], byOutcome[o], 1e-12);
+    }
+    EXPECT_NEAR(odds.expectedMoves, expected, 1e-9);
+    // Only the last move can leave a duel undecided.
+    for (int move = 1; move < kLastMove; ++move)
+        EXPECT_EQ(odds.lengthByOutcome[static_cast<std::size_t>(move)][index(Outcome::Undecided)], 0);
+}
+
+TEST(DuelOdds, AnyHitKills)
+{
+    // Each shot hits on 4, 5 or 6 and fells the target: every move ends the
+    // duel with probability 3/4, a third of it each way.
+    const DuelSetup setup{DuelKind::Pistols, {1, 1, 0, 0}, {1, 1, 0, 0}};
+    const DuelOdds odds = duelOdds(setup);
+    EXPECT_EQ(odds.method, OddsMethod::Exact);
+    expectConsistent(odds);
+    const double tail = std::pow(0.25, kLastMove); // nobody hit in 101 moves
+    EXPECT_NEAR(odds.probability(Outcome::Player1Wins), (1 - tail) / 3, 1e-15);
+    EXPECT_NEAR(odds.probability(Outcome::Player2Wins), (1 - tail) / 3, 1e-15);
+    EXPECT_NEAR(odds.probability(Outcome::BothKilled), (1 - tail) / 3, 1e-15);
+    EXPECT_NEAR(odds.probability(Outcome::Undecided), tail, 1e-70);
+    EXPECT_GT(odds.probability(Outcome::Undecided), 0.0);
+    for (int move = 1; move <= 5; ++move) {
+        SCOPED_TRACE("move " + std::to_string(move));
+        EXPECT_NEAR(odds.lengthByOutcome[static_cast<std::size_t>(move)][index(Outcome::BothKilled)],
+                    std::pow(0.25, move), 1e-15);
+    }
+    EXPECT_NEAR(odds.expectedMoves, 4.0 / 3.0, 1e-12);
+}
+
+TEST(DuelOdds, NobodyCanBeLowered)
+{
+    // Armour at least twice every weapon: hits heal or do nothing.
+    const DuelSetup setups[] = {
+        {DuelKind::Pistols, {10, 3, 3, 6}, {12, 3, 3, 6}},
+        {DuelKind::ColdArms, {10, 3, 3, 6}, {12, 3, 3, 6}},
+        {DuelKind::Mixed, {10, 3, 3, 6}, {12, 3, 3, 6}},
+    };
+    for (const DuelSetup &setup : setups) {
+        SCOPED_TRACE(static_cast<int>(setup.kind));
+        const DuelOdds odds = duelOdds(setup);
+        EXPECT_EQ(odds.method, OddsMethod::Exact);
+        expectConsistent(odds);
+        EXPECT_NEAR(odds.probability(Outcome::Undecided), 1.0, 1e-12);
+        EXPECT_NEAR(odds.expectedMoves, kLastMove, 1e-9);
+    }
+}
+
+TEST(DuelOdds, OneMoveCertainty)
+{
+    // Player 1's total always beats player 2's, and any blow fells player 2.
+    const DuelSetup setup{DuelKind::ColdArms, {50, 0, 1, 0}, {1, 0, 1, 0}};
+    const DuelOdds odds = duelOdds(setup);
+    EXPECT_EQ(odds.method, OddsMethod::Exact);
+    expectConsistent(odds);
+    EXPECT_DOUBLE_EQ(odds.probability(Outcome::Player1Wins), 1.0);
+    EXPECT_DOUBLE_EQ(odds.lengthByOutcome[1][index(Outcome::Player1Wins)], 1.0);
+    EXPECT_DOUBLE_EQ(odds.expectedMoves, 1.0);
+}
+
+TEST(DuelOdds, WorkedExampleIsExact)
+{
+    const DuelSetup setup{DuelKind::Mixed, {20, 4, 4, 3}, {22, 4, 4, 3}};
+    const DuelOdds odds = duelOdds(setup);
+    EXPECT_EQ(odds.method, OddsMethod::Exact);
+    expectConsistent(odds);
+    // Melee moves change one parameter at most, so a mutual kill needs a
+    // fire move; it is possible but rare.
+    EXPECT_GT(odds.probability(Outcome::BothKilled), 0.0);
+    EXPECT_LT(odds.probability(Outcome::BothKilled), 0.001);
+    EXPECT_GT(odds.probability(Outcome::Player2Wins), odds.probability(Outcome::Player1Wins));
+}
+
+TEST(DuelOdds, SwappingThePlayersSwapsTheOdds)
+{
+    const DuelSetup setup{DuelKind::Mixed, {15, 5, 3, 1}, {18, 3, 4, 2}};
+    const DuelSetup swapped{DuelKind::Mixed, setup.player2, setup.player1};
+    const DuelOdds odds = duelOdds(setup);
+    const DuelOdds other = duelOdds(swapped);
+    EXPECT_NEAR(odds.probability(Outcome::Player1Wins), other.probability(Outcome::Player2Wins),
+                1e-12);
+    EXPECT_NEAR(odds.probability(Outcome::BothKilled), other.probability(Outcome::BothKilled),
+                1e-12);
+    EXPECT_NEAR(odds.expectedMoves, other.expectedMoves, 1e-9);
+}
+
+TEST(DuelOdds, HugeValuesFallBackToSampling)
+{
+    // Every hit heals by almost 2^31: the combat parameters spread out too
+    // far to weigh exactly.
+    const DuelSetup healing{DuelKind::Pistols, {999, 1, 0, 2147483647}, {999, 1, 0, 999}};
+    const DuelOdds odds = duelOdds(healing);
+    EXPECT_EQ(odds.method, OddsMethod::Sampled);
+    EXPECT_GE(odds.sampledDuels, 200000);
+    expectConsistent(odds);
+    // The same estimate on every call.
+    const DuelOdds again = duelOdds(healing);
+    EXPECT_EQ(again.outcome, odds.outcome);
+
+    // A firearm near the 32-bit limit kills at once: that stays exact.
+    const DuelSetup deadly{DuelKind::Pistols, {999, 2147483647, 0, 0}, {999, 2147483647, 0, 999}};
+    const DuelOdds quick = duelOdds(deadly);
+    EXPECT_EQ(quick.method, OddsMethod::Exact);
+    expectConsistent(quick);
+    EXPECT_NEAR(quick.expectedMoves, 4.0 / 3.0, 1e-12);
+}
+
+TEST(DuelOdds, SamplingAgreesWithTheExactOdds)
+{
+    const DuelSetup setup{DuelKind::Mixed, {20, 4, 4, 3}, {22, 4, 4, 3}};
+    const DuelOdds exact = duelOdds(setup);
+    OddsLimits tiny;
+    tiny.maxWork = 100; // forces the fallback
+    const DuelOdds sampled = duelOdds(setup, tiny);
+    ASSERT_EQ(sampled.method, OddsMethod::Sampled);
+    expectConsistent(sampled);
+    EXPECT_GT(sampled.margin95, 0.0);
+    EXPECT_LT(sampled.margin95, 0.003);
+    for (std::size_t o = 0; o < kOutcomeCount; ++o) {
+        SCOPED_TRACE("outcome " + std::to_string(o));
+        // 5 standard errors, well past the 95 % margin's 1.96.
+        EXPECT_NEAR(sampled.outcome[o], exact.outcome[o], sampled.margin95 / 1.96 * 5 + 1e-9);
+    }
+    EXPECT_NEAR(sampled.expectedMoves, exact.expectedMoves, 0.05);
+}
+
+// The plainest way to the same numbers: every state, every dice pair, through
+// playMove, with no grouping of states or dice.
+std::array<double, kOutcomeCount> naiveOdds(const DuelSetup &setup)
+{
+    std::array<double, kOutcomeCount> result{};
+    std::map<std::pair<std::int64_t, std::int64_t>, double> states{
+        {{setup.player1.bp, setup.player2.bp}, 1.0}};
+    for (int move = 1; move <= kLastMove; ++move) {
+        std::map<std::pair<std::int64_t, std::int64_t>, double> next;
+        for (const auto &[state, p] : states) {
+            for (int die1 = 1; die1 <= 6; ++die1) {
+                for (int die2 = 1; die2 <= 6; ++die2) {
+                    const CombatState to =
+                        playMove(setup, {state.first, state.second}, move, die1, die2);
+                    const double q = p / 36;
+                    if (to.hp1 > 0 && to.hp2 > 0)
+                        next[{to.hp1, to.hp2}] += q;
+                    else if (to.hp1 > 0)
+                        result[index(Outcome::Player1Wins)] += q;
+                    else if (to.hp2 > 0)
+                        result[index(Outcome::Player2Wins)] += q;
+                    else
+                        result[index(Outcome::BothKilled)] += q;
+                }
+            }
+        }
+        states = std::move(next);
+    }
+    for (const auto &[state, p] : states)
+        result[index(Outcome::Undecided)] += p;
+    return result;
+}
+
+TEST(DuelOdds, MatchesPlainEnumeration)
+{
+    // Small duels of every kind, including hits that heal and totals within
+    // the dice's reach of each other.
+    const DuelSetup setups[] = {
+        {DuelKind::Pistols, {7, 3, 0, 1}, {9, 2, 0, 0}},
+        {DuelKind::Pistols, {6, 2, 0, 3}, {5, 4, 0, 1}},
+        {DuelKind::ColdArms, {8, 0, 3, 1}, {7, 0, 2, 0}},
+        {DuelKind::ColdArms, {5, 0, 1, 2}, {9, 0, 4, 0}},
+        {DuelKind::Mixed, {9, 2, 3, 1}, {8, 3, 2, 1}},
+        {DuelKind::Mixed, {6, 5, 1, 2}, {10, 1, 3, 0}},
+    };
+    for (const DuelSetup &setup : setups) {
+        SCOPED_TRACE("kind " + std::to_string(static_cast<int>(setup.kind)) + ", bp "
+                     + std::to_string(setup.player1.bp) + "/" + std::to_string(setup.player2.bp));
+        const DuelOdds odds = duelOdds(setup);
+        ASSERT_EQ(odds.method, OddsMethod::Exact);
+        const std::array<double, kOutcomeCount> naive = naiveOdds(setup);
+        for (std::size_t o = 0; o < kOutcomeCount; ++o)
+            EXPECT_NEAR(odds.outcome[o], naive[o], 1e-12);
+    }
+}
+
+// Reseeds the dice from a seeded pseudo-random stream instead of the time.
+class SeededClock final : public Clock {
+public:
+    explicit SeededClock(std::uint64_t seed) : m_random(seed) {}
+    std::optional<std::uint64_t> highResolutionCount() override { return m_random(); }
+    std::uint32_t millisecondCount() override { return 0; }
+
+private:
+    std::mt19937_64 m_random;
+};
+
+// Reads how a duel ended, and after how many moves, from its report.
+std::pair<Outcome, int> readReport(const DuelReport &report)
+{
+    int moves = 0;
+    for (const char c : report.log1)
+        moves += c == '|' ? 1 : 0;
+    const std::string killed = " убит: поражение;";
+    if (report.message == kDrawText)
+        return {Outcome::Undecided, moves};
+    if (report.log1.ends_with(" убит: ничья;"))
+        return {Outcome::BothKilled, moves};
+    if (report.log1.ends_with(killed))
+        return {Outcome::Player2Wins, moves};
+    EXPECT_TRUE(report.log2.ends_with(killed)) << report.log2;
+    return {Outcome::Player1Wins, moves};
+}
+
+TEST(DuelOdds, AgreesWithPlayedDuels)
+{
+    // Random small duels of each kind, each played many times by runDuel
+    // with seeded dice. Every outcome's frequency must lie within five
+    // standard errors of its exact probability (plus a little for rounding),
+    // and so must the mean length.
+    constexpr int kSetupsPerKind = 8;
+    constexpr int kDuels = 3000;
+    std::mt19937 random(1215);
+    const auto pick = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    SeededClock clock(42);
+    DiceRoller dice(clock);
+    for (const DuelKind kind : {DuelKind::Pistols, DuelKind::ColdArms, DuelKind::Mixed}) {
+        for (int s = 0; s < kSetupsPerKind; ++s) {
+            const auto stats = [&] {
+                return DuelistStats{pick(1, 30), pick(1, 9), pick(1, 9), pick(0, 5)};
+            };
+            const DuelSetup setup{kind, stats(), stats()};
+            const DuelOdds odds = duelOdds(setup);
+            ASSERT_EQ(odds.method, OddsMethod::Exact);
+            expectConsistent(odds);
+
+            std::array<int, kOutcomeCount> counts{};
+            double totalMoves = 0;
+            for (int i = 0; i < kDuels; ++i) {
+                const auto [outcome, moves] = readReport(runDuel(setup, dice));
+                ++counts[index(outcome)];
+                totalMoves += moves;
+            }
+            SCOPED_TRACE("kind " + std::to_string(static_cast<int>(kind)) + ", setup "
+                         + std::to_string(setup.player1.bp) + "/" + std::to_string(setup.player2.bp));
+            for (std::size_t o = 0; o < kOutcomeCount; ++o) {
+                const double p = odds.outcome[o];
+                const double error = std::sqrt(std::max(0.0, p * (1 - p)) / kDuels);
+                EXPECT_NEAR(static_cast<double>(counts[o]) / kDuels, p, 5 * error + 1e-3);
+            }
+            double variance = 0;
+            for (int move = 1; move <= kLastMove; ++move) {
+                double p = 0;
+                for (const double q : odds.lengthByOutcome[static_cast<std::size_t>(move)])
+                    p += q;
+                variance += p * (move - odds.expectedMoves) * (move - odds.expectedMoves);
+            }
+            EXPECT_NEAR(totalMoves / kDuels, odds.expectedMoves,
+                        5 * std::sqrt(variance / kDuels) + 1e-3);
+        }
+    }
+}
+
+} // namespace
+} // namespace duel
