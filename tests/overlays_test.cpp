@@ -1,12 +1,15 @@
 #include "ui/tform1.h"
 
 #include "duel/diceroller.h"
+#include "duel/odds.h"
+#include "ui/oddsformat.h"
 
 #include <QDesktopServices>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QUrl>
 
@@ -26,7 +29,9 @@ public slots:
 };
 
 struct Fixture {
-    std::unique_ptr<TForm1> form = std::make_unique<TForm1>(duel::processDiceRoller());
+    duel::ReplayClock clock{{}};
+    duel::DiceRoller dice{clock};
+    std::unique_ptr<TForm1> form = std::make_unique<TForm1>(dice);
 
     Fixture()
     {
@@ -45,6 +50,16 @@ struct Fixture {
     }
 
     void click(const char *name) const { QTest::mouseClick(find(name), Qt::LeftButton); }
+
+    // Fills the eight parameter fields: bp, firearm, melee, armour per player.
+    void enter(const QStringList &values) const
+    {
+        const char *fields[] = {"edt1", "edt10", "edt2", "edt3", "edt4", "edt11", "edt5", "edt6"};
+        for (int i = 0; i < 8; ++i)
+            find<QLineEdit>(fields[i])->setText(values[i]);
+    }
+
+    QString label(const char *name) const { return find<QLabel>(name)->text(); }
 
     // Every edit field's text, in creation order.
     QStringList texts() const
@@ -70,6 +85,12 @@ private slots:
     void controlsBeneathStayReachable();
     void linkOpensTheSiteOnce();
     void pictures();
+    void oddsOfTheWorkedExample();
+    void oddsLeaveTheFieldsAndTheDiceAlone();
+    void oddsOfInvalidFieldsShowTheInputError();
+    void oddsOfHugeValuesAreAnEstimate();
+    void formatPercent_data();
+    void formatPercent();
 };
 
 void OverlaysTest::controls_data()
@@ -97,6 +118,10 @@ void OverlaysTest::controls_data()
     const Row rows[] = {
         {"ForHelp", "QPushButton", "Form1", {686, 8, 27, 25}, "?", 13, true, false, false},
         {"btn3", "QPushButton", "Form1", {654, 8, 27, 25}, "...", 13, true, false, false},
+        {"btnOdds", "QPushButton", "Form1", {622, 8, 27, 25}, "%", 13, true, false, false},
+        {"OddsPanel", "QFrame", "Form1", {8, 8, 705, 561}, "", 13, true, false, false},
+        {"ForOddsClose", "QPushButton", "OddsPanel", {608, 528, 91, 25}, "Вернуться", 13, true,
+         false, false},
         {"HelpPanel", "QFrame", "Form1", {8, 8, 705, 561}, "", 13, true, false, false},
         {"HelpImg", "QLabel", "HelpPanel", {8, 8, 689, 545}, "", 13, true, false, false},
         {"ForHelpClose", "QPushButton", "HelpPanel", {608, 528, 91, 25}, "Вернуться", 13, true,
@@ -150,8 +175,12 @@ void OverlaysTest::controls()
 void OverlaysTest::stacking()
 {
     Fixture f;
+    auto *odds = f.find<QFrame>("OddsPanel");
     auto *help = f.find<QFrame>("HelpPanel");
     auto *about = f.find<QFrame>("AboutPanel");
+    QCOMPARE(odds->frameShape(), QFrame::Panel);
+    QCOMPARE(odds->frameShadow(), QFrame::Raised);
+    QCOMPARE(odds->lineWidth(), 1);
     QCOMPARE(help->frameShape(), QFrame::Panel);
     QCOMPARE(help->frameShadow(), QFrame::Raised);
     QCOMPARE(help->lineWidth(), 1);
@@ -168,6 +197,7 @@ void OverlaysTest::stacking()
     }
     QCOMPARE(stack.last(), about);
     QCOMPARE(stack.at(stack.size() - 2), help);
+    QCOMPARE(stack.at(stack.size() - 3), odds);
 
     // Inside each panel the button lies in front of the picture, and the link
     // in front of the About picture.
@@ -243,7 +273,7 @@ void OverlaysTest::controlsBeneathStayReachable()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         visited << QApplication::focusWidget()->objectName();
     }
-    QCOMPARE(visited, (QStringList{"ForHelp", "btn3", "ForHelpClose", "btn1", "edt1"}));
+    QCOMPARE(visited, (QStringList{"ForHelp", "btn3", "btnOdds", "ForHelpClose", "btn1"}));
 
     // Typing beneath the overlay still reaches the field.
     f.find("edt1")->setFocus();
@@ -281,6 +311,97 @@ void OverlaysTest::pictures()
     QCOMPARE(f.find<QLabel>("HelpImg")->pixmap().size(), QSize(722, 550));
     f.click("btn3");
     QCOMPARE(f.find<QLabel>("AboutImg")->pixmap().size(), QSize(705, 561));
+}
+
+void OverlaysTest::oddsOfTheWorkedExample()
+{
+    Fixture f;
+    f.enter({"20", "4", "4", "3", "22", "4", "4", "3"});
+    f.find<QRadioButton>("fire3")->setChecked(true);
+    f.click("btnOdds");
+    QVERIFY(f.find("OddsPanel")->isVisible());
+    // In front of the window's controls, the corner buttons included.
+    QVERIFY(f.find("OddsPanel")->isAncestorOf(f.form->childAt(QPoint(700, 20)))
+            || f.form->childAt(QPoint(700, 20)) == f.find("OddsPanel"));
+
+    const duel::DuelOdds odds =
+        duel::duelOdds({duel::DuelKind::Mixed, {20, 4, 4, 3}, {22, 4, 4, 3}});
+    QCOMPARE(f.label("lblOddsMethod"), QStringLiteral("точный расчёт"));
+    QCOMPARE(f.label("valOddsPlayer1"), QStringLiteral("26,5 %"));
+    QCOMPARE(f.label("valOddsPlayer2"), QStringLiteral("73,5 %"));
+    QCOMPARE(f.label("valOddsBoth"), QStringLiteral("<0,1 %"));
+    QCOMPARE(f.label("valOddsNobody"), QStringLiteral("<0,1 %"));
+    QCOMPARE(f.label("valOddsMoves"), ui::formatOneDecimal(odds.expectedMoves));
+    QVERIFY(!f.find("lblOddsError")->isVisible());
+    QVERIFY(f.find("OddsChart")->isVisible());
+
+    f.click("ForOddsClose");
+    QVERIFY(!f.find("OddsPanel")->isVisible());
+}
+
+void OverlaysTest::oddsLeaveTheFieldsAndTheDiceAlone()
+{
+    Fixture f;
+    f.enter({"20", "4", "4", "3", "22", "4", "4", "3"});
+    f.dice.setSeed(12345);
+    f.clock.pushDice(3, 6);
+    const QStringList before = f.texts();
+    f.click("btnOdds");
+    QCOMPARE(f.texts(), before);
+    QCOMPARE(f.dice.seed(), 12345u);
+    // The scripted move is still waiting for the real duel.
+    QCOMPARE(f.clock.highResolutionCount(), std::optional<std::uint64_t>(duel::seedForDice(3, 6)));
+}
+
+void OverlaysTest::oddsOfInvalidFieldsShowTheInputError()
+{
+    Fixture f; // every field "0"
+    f.click("btnOdds");
+    QVERIFY(f.find("OddsPanel")->isVisible());
+    QVERIFY(f.find("lblOddsError")->isVisible());
+    QCOMPARE(f.label("lblOddsError"), QString::fromUtf8(duel::kInputErrorText));
+    QVERIFY(!f.find("valOddsPlayer1")->isVisible());
+    QVERIFY(!f.find("OddsChart")->isVisible());
+    QCOMPARE(f.find<QLineEdit>("edt9")->text(), QString()); // the message field is untouched
+
+    // Valid fields next time: the odds come back.
+    f.click("ForOddsClose");
+    f.enter({"5", "9", "0", "0", "5", "1", "0", "0"});
+    f.click("btnOdds");
+    QVERIFY(!f.find("lblOddsError")->isVisible());
+    QVERIFY(f.find("valOddsPlayer1")->isVisible());
+}
+
+void OverlaysTest::oddsOfHugeValuesAreAnEstimate()
+{
+    Fixture f;
+    // Every hit heals by almost 2^31: too wide to weigh exactly.
+    f.enter({"999", "1", "0", "999", "999", "1", "0", "2147483647"});
+    f.click("btnOdds");
+    QVERIFY(f.label("lblOddsMethod").startsWith(QStringLiteral("оценка по 200000 дуэлям")));
+    QCOMPARE(f.label("valOddsNobody"), QStringLiteral("100,0 %"));
+}
+
+void OverlaysTest::formatPercent_data()
+{
+    QTest::addColumn<double>("probability");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("zero") << 0.0 << "0,0 %";
+    QTest::newRow("tiny") << 1.6e-61 << "<0,1 %";
+    QTest::newRow("just below a tenth") << 0.0004 << "<0,1 %";
+    QTest::newRow("a tenth") << 0.001 << "0,1 %";
+    QTest::newRow("a third") << 1.0 / 3 << "33,3 %";
+    QTest::newRow("two thirds") << 2.0 / 3 << "66,7 %";
+    QTest::newRow("nearly certain") << 0.99996 << ">99,9 %";
+    QTest::newRow("certain") << 1.0 << "100,0 %";
+    QTest::newRow("rounding past one") << 1.0000000000000011 << "100,0 %";
+}
+
+void OverlaysTest::formatPercent()
+{
+    QFETCH(double, probability);
+    QFETCH(QString, text);
+    QCOMPARE(ui::formatPercent(probability), text);
 }
 
 QTEST_MAIN(OverlaysTest)

@@ -1,15 +1,18 @@
 // Renders the main window offscreen, as it looks when the program starts,
 // and saves it as a PNG: the README's screenshot. With "help" or "about" the
-// matching overlay is opened first.
+// matching overlay is opened first; with "odds", the odds of the worked
+// example (a mixed duel of 20, 4, 4, 3 against 22, 4, 4, 3).
 //
-//   QT_QPA_PLATFORM=offscreen screenshot docs/screenshot.png [help|about]
+//   QT_QPA_PLATFORM=offscreen screenshot docs/screenshot.png [help|about|odds]
 
 #include "ui/tform1.h"
 
 #include "duel/diceroller.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPixmap>
+#include <QRadioButton>
 
 #include <cstdio>
 
@@ -17,8 +20,8 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     const QString overlay = argc == 3 ? QString::fromLocal8Bit(argv[2]) : QString();
-    if (argc < 2 || argc > 3 || !QStringList{"", "help", "about"}.contains(overlay)) {
-        std::fputs("usage: screenshot OUTPUT.png [help|about]\n", stderr);
+    if (argc < 2 || argc > 3 || !QStringList{"", "help", "about", "odds"}.contains(overlay)) {
+        std::fputs("usage: screenshot OUTPUT.png [help|about|odds]\n", stderr);
         return 2;
     }
     TForm1 form(duel::processDiceRoller());
@@ -27,6 +30,14 @@ int main(int argc, char *argv[])
         form.ForHelpClick();
     else if (overlay == QLatin1String("about"))
         form.btn3Click();
+    else if (overlay == QLatin1String("odds")) {
+        const char *fields[] = {"edt1", "edt10", "edt2", "edt3", "edt4", "edt11", "edt5", "edt6"};
+        const char *values[] = {"20", "4", "4", "3", "22", "4", "4", "3"};
+        for (int i = 0; i < 8; ++i)
+            form.findChild<QLineEdit *>(QString::fromLatin1(fields[i]))->setText(values[i]);
+        form.findChild<QRadioButton *>(QStringLiteral("fire3"))->setChecked(true);
+        form.btnOddsClick();
+    }
     if (!form.grab().save(QString::fromLocal8Bit(argv[1]))) {
         std::fprintf(stderr, "screenshot: cannot write %s\n", argv[1]);
         return 1;

@@ -17,6 +17,8 @@ enum class ControlKind {
     Panel,   // an overlay: raised one-pixel bevel, hidden at start
     Picture, // a picture box: its picture is drawn unscaled from the top-left corner
     Link,    // a label that reacts to clicks, with a hand cursor
+    Value,   // a label the window fills in, aligned right
+    Chart,   // the odds overlay's bar chart
 };
 
 enum class Weight { Inherited, Regular, Bold };
@@ -124,6 +126,35 @@ inline constexpr ControlSpec kMainControls[] = {
     // of everything else, the About overlay in front of the help overlay.
     {"ForHelp", ControlKind::Button, "", {686, 8, 27, 25}, "?", {}},
     {"btn3", ControlKind::Button, "", {654, 8, 27, 25}, "...", {}},
+    {"btnOdds", ControlKind::Button, "", {622, 8, 27, 25}, "%", {}},
+
+    // The odds overlay: in front of the window's controls, behind help and About.
+    {"OddsPanel", ControlKind::Panel, "", {8, 8, 705, 561}, "", {}},
+    {"lblOddsTitle", ControlKind::Label, "OddsPanel", {16, 12, 300, 22}, "Шансы",
+     {19, Weight::Bold}},
+    {"lblOddsMethod", ControlKind::Label, "OddsPanel", {16, 40, 673, 18}, "",
+     {13, Weight::Regular}},
+    {"lblOddsError", ControlKind::Label, "OddsPanel", {16, 72, 673, 19}, "",
+     {16, Weight::Bold, false, true}},
+    {"lblOddsPlayer1", ControlKind::Label, "OddsPanel", {16, 72, 260, 19}, "Победа игрока №1:",
+     {16, Weight::Regular}},
+    {"valOddsPlayer1", ControlKind::Value, "OddsPanel", {280, 72, 90, 19}, "", {16, Weight::Bold}},
+    {"lblOddsPlayer2", ControlKind::Label, "OddsPanel", {16, 98, 260, 19}, "Победа игрока №2:",
+     {16, Weight::Regular}},
+    {"valOddsPlayer2", ControlKind::Value, "OddsPanel", {280, 98, 90, 19}, "", {16, Weight::Bold}},
+    {"lblOddsBoth", ControlKind::Label, "OddsPanel", {16, 124, 260, 19},
+     "Оба убиты в одном ходу:", {16, Weight::Regular}},
+    {"valOddsBoth", ControlKind::Value, "OddsPanel", {280, 124, 90, 19}, "", {16, Weight::Bold}},
+    {"lblOddsNobody", ControlKind::Label, "OddsPanel", {16, 150, 260, 19},
+     "Никто не пал за 101 ход:", {16, Weight::Regular}},
+    {"valOddsNobody", ControlKind::Value, "OddsPanel", {280, 150, 90, 19}, "", {16, Weight::Bold}},
+    {"lblOddsMoves", ControlKind::Label, "OddsPanel", {16, 176, 260, 19},
+     "Ожидаемое число ходов:", {16, Weight::Regular}},
+    {"valOddsMoves", ControlKind::Value, "OddsPanel", {280, 176, 90, 19}, "", {16, Weight::Bold}},
+    {"lblOddsChart", ControlKind::Label, "OddsPanel", {16, 210, 400, 19},
+     "Сколько ходов длится дуэль:", {16, Weight::Regular}},
+    {"OddsChart", ControlKind::Chart, "OddsPanel", {16, 234, 673, 284}, "", {}},
+    {"ForOddsClose", ControlKind::Button, "OddsPanel", {608, 528, 91, 25}, "Вернуться", {}},
 
     {"HelpPanel", ControlKind::Panel, "", {8, 8, 705, 561}, "", {}},
     {"HelpImg", ControlKind::Picture, "HelpPanel", {8, 8, 689, 545}, "", {}},
@@ -146,7 +177,15 @@ inline constexpr BuddySpec kBuddies[] = {
 // a stop; the arrow keys move between them.
 inline constexpr std::string_view kTabOrder[] = {
     "btn1", "edt1", "edt2", "edt3", "edt10", "edt4", "edt5", "edt6", "edt11",
-    "edt7", "edt8", "edt9", "fire1", "fire2", "fire3", "btn2", "ForHelp", "btn3",
+    "edt7", "edt8", "edt9", "fire1", "fire2", "fire3", "btn2", "ForHelp", "btn3", "btnOdds",
+};
+
+// The odds overlay's controls that show a result; they give way to
+// lblOddsError when the fields are invalid.
+inline constexpr std::string_view kOddsResultControls[] = {
+    "lblOddsMethod", "lblOddsPlayer1", "valOddsPlayer1", "lblOddsPlayer2", "valOddsPlayer2",
+    "lblOddsBoth",   "valOddsBoth",    "lblOddsNobody",  "valOddsNobody",  "lblOddsMoves",
+    "valOddsMoves",  "lblOddsChart",   "OddsChart",
 };
 
 } // namespace ui

@@ -4,6 +4,8 @@
 #include "fonts.h"
 #include "formlayout.h"
 #include "jpegdecoder.h"
+#include "oddschart.h"
+#include "oddsformat.h"
 
 #include "duel/diceroller.h"
 #include "duel/validation.h"
@@ -11,6 +13,7 @@
 #include <QButtonGroup>
 #include <QDesktopServices>
 #include <QFile>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QGroupBox>
@@ -78,6 +81,13 @@ QWidget *createControl(const ui::ControlSpec &spec, QWidget *parent)
         picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         return picture;
     }
+    case ui::ControlKind::Value: {
+        auto *value = new QLabel(text, parent);
+        value->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        return value;
+    }
+    case ui::ControlKind::Chart:
+        return new OddsChart(parent);
     case ui::ControlKind::Link: {
         auto *link = new ClickableLabel(text, parent);
         link->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -207,6 +217,8 @@ void TForm1::connectHandlers()
         {"ForHelpClose", &TForm1::ForHelpCloseClick},
         {"btn3", &TForm1::btn3Click},
         {"ForAboutClose", &TForm1::ForAboutCloseClick},
+        {"btnOdds", &TForm1::btnOddsClick},
+        {"ForOddsClose", &TForm1::ForOddsCloseClick},
     };
     for (const auto &[name, handler] : buttons)
         connect(qobject_cast<QPushButton *>(control(name)), &QPushButton::clicked, this, handler);
@@ -250,6 +262,15 @@ duel::DuelKind TForm1::checkedDuelKind() const
     return static_cast<duel::DuelKind>(m_duelKinds->checkedId());
 }
 
+// The eight parameter texts, read as they stand.
+duel::DuelFieldTexts TForm1::fieldTexts() const
+{
+    return {
+        {toUtf8(edit("edt1")), toUtf8(edit("edt10")), toUtf8(edit("edt2")), toUtf8(edit("edt3"))},
+        {toUtf8(edit("edt4")), toUtf8(edit("edt11")), toUtf8(edit("edt5")), toUtf8(edit("edt6"))},
+    };
+}
+
 void TForm1::btn1Click()
 {
     QLineEdit *log1 = edit("edt7");
@@ -259,11 +280,8 @@ void TForm1::btn1Click()
     log2->clear();
     message->clear();
 
-    const duel::DuelFieldTexts texts{
-        {toUtf8(edit("edt1")), toUtf8(edit("edt10")), toUtf8(edit("edt2")), toUtf8(edit("edt3"))},
-        {toUtf8(edit("edt4")), toUtf8(edit("edt11")), toUtf8(edit("edt5")), toUtf8(edit("edt6"))},
-    };
-    const std::optional<duel::DuelSetup> setup = duel::validateDuel(texts, checkedDuelKind());
+    const std::optional<duel::DuelSetup> setup =
+        duel::validateDuel(fieldTexts(), checkedDuelKind());
     if (!setup) {
         message->setText(fromUtf8(duel::kInputErrorText));
         return;
@@ -282,6 +300,7 @@ void TForm1::btn2Click()
 
 void TForm1::FormCreate()
 {
+    control("OddsPanel")->hide();
     control("HelpPanel")->hide();
     control("AboutPanel")->hide();
 }
@@ -334,4 +353,47 @@ void TForm1::showPictureOnce(bool &tried, std::string_view pictureBox, std::stri
         return;
     }
     qobject_cast<QLabel *>(control(pictureBox))->setPixmap(QPixmap::fromImage(image));
+}
+
+void TForm1::btnOddsClick()
+{
+    std::optional<duel::DuelOdds> odds;
+    if (const std::optional<duel::DuelSetup> setup =
+            duel::validateDuel(fieldTexts(), checkedDuelKind())) {
+        // A wide duel can take a moment to weigh.
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        odds = duel::duelOdds(*setup);
+        QGuiApplication::restoreOverrideCursor();
+    }
+    showOdds(odds);
+    control("OddsPanel")->show();
+}
+
+void TForm1::ForOddsCloseClick()
+{
+    control("OddsPanel")->hide();
+}
+
+// Fills the odds overlay, or shows the input error there when there are no odds.
+void TForm1::showOdds(const std::optional<duel::DuelOdds> &odds)
+{
+    for (const std::string_view name : ui::kOddsResultControls)
+        control(name)->setVisible(odds.has_value());
+    auto *error = qobject_cast<QLabel *>(control("lblOddsError"));
+    error->setVisible(!odds);
+    error->setText(odds ? QString() : fromUtf8(duel::kInputErrorText));
+    if (!odds)
+        return;
+
+    const auto setText = [this](std::string_view name, const QString &text) {
+        qobject_cast<QLabel *>(control(name))->setText(text);
+    };
+    setText("lblOddsMethod", ui::formatMethod(odds->method == duel::OddsMethod::Exact,
+                                              odds->sampledDuels, odds->margin95));
+    setText("valOddsPlayer1", ui::formatPercent(odds->probability(duel::Outcome::Player1Wins)));
+    setText("valOddsPlayer2", ui::formatPercent(odds->probability(duel::Outcome::Player2Wins)));
+    setText("valOddsBoth", ui::formatPercent(odds->probability(duel::Outcome::BothKilled)));
+    setText("valOddsNobody", ui::formatPercent(odds->probability(duel::Outcome::Undecided)));
+    setText("valOddsMoves", ui::formatOneDecimal(odds->expectedMoves));
+    qobject_cast<OddsChart *>(control("OddsChart"))->setOdds(*odds);
 }

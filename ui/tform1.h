@@ -1,9 +1,12 @@
 #pragma once
 
 #include "duel/duel.h"
+#include "duel/odds.h"
+#include "duel/validation.h"
 
 #include <QWidget>
 
+#include <optional>
 #include <string_view>
 
 class QButtonGroup;
@@ -14,7 +17,7 @@ class DiceRoller;
 }
 
 // The main window: the two duelists' parameters, the duel type, the two move
-// logs and the message field, and the help and About overlays. Every control
+// logs and the message field, and the odds, help and About overlays. Every control
 // is named after its entry in the layout table (see formlayout.h).
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -38,6 +41,10 @@ public:
     void ForAboutCloseClick();
     // Asks the desktop to open the web site in the user's browser.
     void TarnhollowClick();
+    // Shows the odds of the duel the fields describe, with fair dice; the
+    // fields and the duel's dice are left alone.
+    void btnOddsClick();
+    void ForOddsCloseClick();
 
     // The duel type of the checked radio button.
     duel::DuelKind checkedDuelKind() const;
@@ -52,6 +59,8 @@ private:
     QWidget *control(std::string_view name) const;
     QLineEdit *edit(std::string_view name) const;
 
+    duel::DuelFieldTexts fieldTexts() const;
+    void showOdds(const std::optional<duel::DuelOdds> &odds);
     void buildControls();
     void connectHandlers();
     void makeOnlyCheckedDuelKindATabStop();
