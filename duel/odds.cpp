@@ -57,7 +57,10 @@ public:
     int exchangeOf(int move) const { return m_exchangeOfMove[static_cast<std::size_t>(move)]; }
 
     // The distinct shifts of a state of class `cls`, with their probabilities.
-    const std::vector<Shift> &shifts(int exchange, int cls) const { return m_shifts[exchange][cls]; }
+    const std::vector<Shift> &shifts(int exchange, int cls) const
+    {
+        return m_shifts[exchange][cls];
+    }
 
     // The shift of one dice pair (index 0..35).
     const Shift &shift(int exchange, int cls, std::uint32_t pair) const
@@ -95,9 +98,10 @@ private:
                     shift.axis2 = indexIn(m_axisShifts[exchange][1], shift.hp2);
                     const auto pair = static_cast<std::size_t>((die1 - 1) * kFaces + die2 - 1);
                     m_byPair[exchange][cls][pair] = shift;
-                    auto same = std::find_if(distinct.begin(), distinct.end(), [&](const Shift &s) {
+                    const auto sameShift = [&](const Shift &s) {
                         return s.hp1 == shift.hp1 && s.hp2 == shift.hp2;
-                    });
+                    };
+                    auto same = std::find_if(distinct.begin(), distinct.end(), sameShift);
                     if (same != distinct.end())
                         same->probability += shift.probability;
                     else

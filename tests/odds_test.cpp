@@ -41,8 +41,8 @@ void expectConsistent(const DuelOdds &odds)
     }
     EXPECT_NEAR(odds.expectedMoves, expected, 1e-9);
     // Only the last move can leave a duel undecided.
-    for (int move = 1; move < kLastMove; ++move)
-        EXPECT_EQ(odds.lengthByOutcome[static_cast<std::size_t>(move)][index(Outcome::Undecided)], 0);
+    for (std::size_t move = 1; move < kLastMove; ++move)
+        EXPECT_EQ(odds.lengthByOutcome[move][index(Outcome::Undecided)], 0);
 }
 
 TEST(DuelOdds, AnyHitKills)
@@ -59,10 +59,10 @@ TEST(DuelOdds, AnyHitKills)
     EXPECT_NEAR(odds.probability(Outcome::BothKilled), (1 - tail) / 3, 1e-15);
     EXPECT_NEAR(odds.probability(Outcome::Undecided), tail, 1e-70);
     EXPECT_GT(odds.probability(Outcome::Undecided), 0.0);
-    for (int move = 1; move <= 5; ++move) {
+    for (std::size_t move = 1; move <= 5; ++move) {
         SCOPED_TRACE("move " + std::to_string(move));
-        EXPECT_NEAR(odds.lengthByOutcome[static_cast<std::size_t>(move)][index(Outcome::BothKilled)],
-                    std::pow(0.25, move), 1e-15);
+        EXPECT_NEAR(odds.lengthByOutcome[move][index(Outcome::BothKilled)],
+                    std::pow(0.25, static_cast<double>(move)), 1e-15);
     }
     EXPECT_NEAR(odds.expectedMoves, 4.0 / 3.0, 1e-12);
 }
@@ -278,8 +278,9 @@ TEST(DuelOdds, AgreesWithPlayedDuels)
                 ++counts[index(outcome)];
                 totalMoves += moves;
             }
-            SCOPED_TRACE("kind " + std::to_string(static_cast<int>(kind)) + ", setup "
-                         + std::to_string(setup.player1.bp) + "/" + std::to_string(setup.player2.bp));
+            SCOPED_TRACE("kind " + std::to_string(static_cast<int>(kind)) + ", bp "
+                         + std::to_string(setup.player1.bp) + "/"
+                         + std::to_string(setup.player2.bp));
             for (std::size_t o = 0; o < kOutcomeCount; ++o) {
                 const double p = odds.outcome[o];
                 const double error = std::sqrt(std::max(0.0, p * (1 - p)) / kDuels);

@@ -30,5 +30,6 @@ echo "Recommends: $recommends"
 for needed in fonts-wine libqt6widgets6 libqt6gui6 libqt6core6 libjpeg62-turbo libc6; do
     grep -qE "(^|, )$needed( |,|$)" <<<"$depends" || { echo "Depends lacks $needed"; exit 1; }
 done
-grep -qE "(^|, )xdg-utils( |,|$)" <<<"$recommends" || { echo "Recommends lacks xdg-utils"; exit 1; }
+grep -qE "(^|, )xdg-utils( |,|$)" <<<"$recommends" \
+    || { echo "Recommends lacks xdg-utils"; exit 1; }
 [ "$(dpkg-deb -f "$deb" Package)" = quorvane ]

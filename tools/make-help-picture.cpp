@@ -34,8 +34,10 @@ int main(int argc, char *argv[])
         {"edt1", "20"}, {"edt10", "4"}, {"edt2", "4"}, {"edt3", "3"},
         {"edt4", "22"}, {"edt11", "4"}, {"edt5", "4"}, {"edt6", "3"},
     };
-    for (const auto &[name, value] : fields)
-        form.findChild<QLineEdit *>(QString::fromLatin1(name))->setText(QString::fromLatin1(value));
+    for (const auto &[name, value] : fields) {
+        auto *edit = form.findChild<QLineEdit *>(QString::fromLatin1(name));
+        edit->setText(QString::fromLatin1(value));
+    }
     form.findChild<QRadioButton *>(QStringLiteral("fire3"))->setChecked(true);
     form.btn1Click();
 

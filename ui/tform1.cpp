@@ -38,21 +38,21 @@ QString nameOf(std::string_view name)
 }
 
 // The font of a control whose container uses `inherited`.
-QFont resolveFont(const ui::FontSpec &spec, QFont inherited)
+QFont resolveFont(const ui::FontSpec &own, QFont inherited)
 {
-    if (spec.pixelSize > 0)
-        inherited.setPixelSize(spec.pixelSize);
-    if (spec.weight != ui::Weight::Inherited)
-        inherited.setBold(spec.weight == ui::Weight::Bold);
-    if (spec.underline)
+    if (own.pixelSize > 0)
+        inherited.setPixelSize(own.pixelSize);
+    if (own.weight != ui::Weight::Inherited)
+        inherited.setBold(own.weight == ui::Weight::Bold);
+    if (own.underline)
         inherited.setUnderline(true);
     return inherited;
 }
 
-QWidget *createControl(const ui::ControlSpec &spec, QWidget *parent)
+QWidget *createControl(const ui::ControlSpec &entry, QWidget *parent)
 {
-    const QString text = fromUtf8(spec.text);
-    switch (spec.kind) {
+    const QString text = fromUtf8(entry.text);
+    switch (entry.kind) {
     case ui::ControlKind::Label: {
         auto *label = new QLabel(text, parent);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -62,7 +62,7 @@ QWidget *createControl(const ui::ControlSpec &spec, QWidget *parent)
         return new QGroupBox(text, parent);
     case ui::ControlKind::Edit: {
         auto *edit = new QLineEdit(text, parent);
-        edit->setMaxLength(spec.maxLength);
+        edit->setMaxLength(entry.maxLength);
         return edit;
     }
     case ui::ControlKind::RadioButton:
@@ -164,13 +164,13 @@ QLineEdit *TForm1::edit(std::string_view name) const
 
 void TForm1::buildControls()
 {
-    for (const ui::ControlSpec &spec : ui::kMainControls) {
-        QWidget *parent = control(spec.parent);
-        QWidget *widget = createControl(spec, parent);
-        widget->setObjectName(nameOf(spec.name));
-        widget->setGeometry(spec.geometry);
-        widget->setFont(resolveFont(spec.font, parent->font()));
-        if (spec.font.red) {
+    for (const ui::ControlSpec &entry : ui::kMainControls) {
+        QWidget *parent = control(entry.parent);
+        QWidget *widget = createControl(entry, parent);
+        widget->setObjectName(nameOf(entry.name));
+        widget->setGeometry(entry.geometry);
+        widget->setFont(resolveFont(entry.font, parent->font()));
+        if (entry.font.red) {
             QPalette palette = widget->palette();
             palette.setColor(QPalette::WindowText, Qt::red);
             widget->setPalette(palette);
