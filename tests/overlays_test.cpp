@@ -1,6 +1,5 @@
-#include "ui/tform1.h"
+#include "windowfixture.h"
 
-#include "duel/diceroller.h"
 #include "duel/odds.h"
 #include "ui/oddsformat.h"
 
@@ -12,8 +11,6 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QUrl>
-
-#include <memory>
 
 namespace {
 
@@ -28,48 +25,7 @@ public slots:
     void open(const QUrl &url) { opened << url; }
 };
 
-struct Fixture {
-    duel::ReplayClock clock{{}};
-    duel::DiceRoller dice{clock};
-    std::unique_ptr<TForm1> form = std::make_unique<TForm1>(dice);
-
-    Fixture()
-    {
-        form->show();
-        QApplication::setActiveWindow(form.get());
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    }
-
-    template <typename T = QWidget>
-    T *find(const char *name) const
-    {
-        T *widget = form->findChild<T *>(QString::fromLatin1(name));
-        if (!widget)
-            qFatal("no control named %s", name);
-        return widget;
-    }
-
-    void click(const char *name) const { QTest::mouseClick(find(name), Qt::LeftButton); }
-
-    // Fills the eight parameter fields: bp, firearm, melee, armour per player.
-    void enter(const QStringList &values) const
-    {
-        const char *fields[] = {"edt1", "edt10", "edt2", "edt3", "edt4", "edt11", "edt5", "edt6"};
-        for (int i = 0; i < 8; ++i)
-            find<QLineEdit>(fields[i])->setText(values[i]);
-    }
-
-    QString label(const char *name) const { return find<QLabel>(name)->text(); }
-
-    // Every edit field's text, in creation order.
-    QStringList texts() const
-    {
-        QStringList all;
-        for (const QLineEdit *edit : form->findChildren<QLineEdit *>())
-            all << edit->objectName() + QLatin1Char('=') + edit->text();
-        return all;
-    }
-};
+using Fixture = WindowFixture;
 
 } // namespace
 
@@ -157,10 +113,7 @@ void OverlaysTest::controls()
     QCOMPARE(QString::fromLatin1(widget->metaObject()->className()), className);
     QCOMPARE(widget->parentWidget()->objectName(), parent);
     QCOMPARE(widget->geometry(), geometry);
-    if (auto *button = qobject_cast<QPushButton *>(widget))
-        QCOMPARE(button->text(), text);
-    else if (auto *label = qobject_cast<QLabel *>(widget))
-        QCOMPARE(label->text(), text);
+    QCOMPARE(shownText(widget), text);
     QCOMPARE(QFontInfo(widget->font()).family(), QStringLiteral("Tahoma"));
     QCOMPARE(widget->font().pixelSize(), pixelSize);
     QCOMPARE(QFontInfo(widget->font()).bold(), bold);
@@ -222,20 +175,20 @@ void OverlaysTest::overlaysLeaveTheFieldsAsTheyWere()
     f.find<QLineEdit>("edt1")->setText(QStringLiteral("20"));
     f.find<QLineEdit>("edt11")->setText(QStringLiteral("$4"));
     f.find<QLineEdit>("edt9")->setText(QStringLiteral("typed by hand"));
-    const QStringList before = f.texts();
+    const QStringList before = f.fieldTexts();
 
     f.click("ForHelp");
     QVERIFY(f.find("HelpPanel")->isVisible());
-    QCOMPARE(f.texts(), before);
+    QCOMPARE(f.fieldTexts(), before);
     f.click("ForHelpClose");
     QVERIFY(!f.find("HelpPanel")->isVisible());
-    QCOMPARE(f.texts(), before);
+    QCOMPARE(f.fieldTexts(), before);
 
     f.click("btn3");
     QVERIFY(f.find("AboutPanel")->isVisible());
     f.click("ForAboutClose");
     QVERIFY(!f.find("AboutPanel")->isVisible());
-    QCOMPARE(f.texts(), before);
+    QCOMPARE(f.fieldTexts(), before);
 }
 
 void OverlaysTest::aboutOverlayCoversTheHelpButton()
@@ -326,12 +279,12 @@ void OverlaysTest::oddsOfTheWorkedExample()
 
     const duel::DuelOdds odds =
         duel::duelOdds({duel::DuelKind::Mixed, {20, 4, 4, 3}, {22, 4, 4, 3}});
-    QCOMPARE(f.label("lblOddsMethod"), QStringLiteral("точный расчёт"));
-    QCOMPARE(f.label("valOddsPlayer1"), QStringLiteral("26,5 %"));
-    QCOMPARE(f.label("valOddsPlayer2"), QStringLiteral("73,5 %"));
-    QCOMPARE(f.label("valOddsBoth"), QStringLiteral("<0,1 %"));
-    QCOMPARE(f.label("valOddsNobody"), QStringLiteral("<0,1 %"));
-    QCOMPARE(f.label("valOddsMoves"), ui::formatOneDecimal(odds.expectedMoves));
+    QCOMPARE(f.text("lblOddsMethod"), QStringLiteral("точный расчёт"));
+    QCOMPARE(f.text("valOddsPlayer1"), QStringLiteral("26,5 %"));
+    QCOMPARE(f.text("valOddsPlayer2"), QStringLiteral("73,5 %"));
+    QCOMPARE(f.text("valOddsBoth"), QStringLiteral("<0,1 %"));
+    QCOMPARE(f.text("valOddsNobody"), QStringLiteral("<0,1 %"));
+    QCOMPARE(f.text("valOddsMoves"), ui::formatOneDecimal(odds.expectedMoves));
     QVERIFY(!f.find("lblOddsError")->isVisible());
     QVERIFY(f.find("OddsChart")->isVisible());
 
@@ -345,9 +298,9 @@ void OverlaysTest::oddsLeaveTheFieldsAndTheDiceAlone()
     f.enter({"20", "4", "4", "3", "22", "4", "4", "3"});
     f.dice.setSeed(12345);
     f.clock.pushDice(3, 6);
-    const QStringList before = f.texts();
+    const QStringList before = f.fieldTexts();
     f.click("btnOdds");
-    QCOMPARE(f.texts(), before);
+    QCOMPARE(f.fieldTexts(), before);
     QCOMPARE(f.dice.seed(), 12345u);
     // The scripted move is still waiting for the real duel.
     QCOMPARE(f.clock.highResolutionCount(), std::optional<std::uint64_t>(duel::seedForDice(3, 6)));
@@ -359,7 +312,7 @@ void OverlaysTest::oddsOfInvalidFieldsShowTheInputError()
     f.click("btnOdds");
     QVERIFY(f.find("OddsPanel")->isVisible());
     QVERIFY(f.find("lblOddsError")->isVisible());
-    QCOMPARE(f.label("lblOddsError"), QString::fromUtf8(duel::kInputErrorText));
+    QCOMPARE(f.text("lblOddsError"), QString::fromUtf8(duel::kInputErrorText));
     QVERIFY(!f.find("valOddsPlayer1")->isVisible());
     QVERIFY(!f.find("OddsChart")->isVisible());
     QCOMPARE(f.find<QLineEdit>("edt9")->text(), QString()); // the message field is untouched
@@ -378,8 +331,8 @@ void OverlaysTest::oddsOfHugeValuesAreAnEstimate()
     // Every hit heals by almost 2^31: too wide to weigh exactly.
     f.enter({"999", "1", "0", "999", "999", "1", "0", "2147483647"});
     f.click("btnOdds");
-    QVERIFY(f.label("lblOddsMethod").startsWith(QStringLiteral("оценка по 200000 дуэлям")));
-    QCOMPARE(f.label("valOddsNobody"), QStringLiteral("100,0 %"));
+    QVERIFY(f.text("lblOddsMethod").startsWith(QStringLiteral("оценка по 200000 дуэлям")));
+    QCOMPARE(f.text("valOddsNobody"), QStringLiteral("100,0 %"));
 }
 
 void OverlaysTest::formatPercent_data()

@@ -1,6 +1,5 @@
-#include "ui/tform1.h"
+#include "windowfixture.h"
 
-#include "duel/diceroller.h"
 #include "duel/duel.h"
 
 #include <QButtonGroup>
@@ -12,47 +11,13 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include <memory>
 
 namespace {
 
 const QString kInputError = QString::fromUtf8(duel::kInputErrorText);
 const QString kNotCalculated = QStringLiteral("Ещё не рассчитано!");
 
-// A window whose dice are replayed from a script, shown and active.
-struct Fixture {
-    duel::ReplayClock clock{{}};
-    duel::DiceRoller dice{clock};
-    std::unique_ptr<TForm1> form = std::make_unique<TForm1>(dice);
-
-    Fixture()
-    {
-        form->show();
-        QApplication::setActiveWindow(form.get());
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    }
-
-    template <typename T = QWidget>
-    T *find(const char *name) const
-    {
-        T *widget = form->findChild<T *>(QString::fromLatin1(name));
-        if (!widget)
-            qFatal("no control named %s", name);
-        return widget;
-    }
-
-    QString text(const char *name) const { return find<QLineEdit>(name)->text(); }
-
-    // Fills the eight parameter fields: bp, firearm, melee, armour per player.
-    void enter(const QStringList &values) const
-    {
-        const char *fields[] = {"edt1", "edt10", "edt2", "edt3", "edt4", "edt11", "edt5", "edt6"};
-        for (int i = 0; i < 8; ++i)
-            find<QLineEdit>(fields[i])->setText(values[i]);
-    }
-
-    void calculate() const { QTest::mouseClick(find<QPushButton>("btn1"), Qt::LeftButton); }
-};
+using Fixture = WindowFixture;
 
 } // namespace
 
@@ -196,16 +161,7 @@ void TForm1Test::controls()
     QCOMPARE(widget->geometry(), geometry);
     QVERIFY(widget->isVisible());
 
-    QString shown;
-    if (auto *label = qobject_cast<QLabel *>(widget))
-        shown = label->text();
-    else if (auto *group = qobject_cast<QGroupBox *>(widget))
-        shown = group->title();
-    else if (auto *button = qobject_cast<QAbstractButton *>(widget))
-        shown = button->text();
-    else if (auto *edit = qobject_cast<QLineEdit *>(widget))
-        shown = edit->text();
-    QCOMPARE(shown, text);
+    QCOMPARE(shownText(widget), text);
 
     const QFont font = widget->font();
     QCOMPARE(QFontInfo(font).family(), QStringLiteral("Tahoma"));
@@ -295,7 +251,7 @@ void TForm1Test::initialValuesGiveTheInputError()
     QCOMPARE(f.text("edt8"), kNotCalculated);
     QCOMPARE(f.text("edt9"), QString());
     QVERIFY(f.find<QRadioButton>("fire1")->isChecked());
-    f.calculate();
+    f.click("btn1");
     QCOMPARE(f.text("edt7"), QString());
     QCOMPARE(f.text("edt8"), QString());
     QCOMPARE(f.text("edt9"), kInputError);
@@ -304,11 +260,11 @@ void TForm1Test::initialValuesGiveTheInputError()
 void TForm1Test::successAfterFailureEmptiesTheMessage()
 {
     Fixture f;
-    f.calculate();
+    f.click("btn1");
     QCOMPARE(f.text("edt9"), kInputError);
     f.enter({"5", "9", "0", "0", "5", "1", "0", "0"});
     f.clock.pushDice(6, 1); // player 1's six fells player 2 at once
-    f.calculate();
+    f.click("btn1");
     QCOMPARE(f.text("edt7"), QStringLiteral("5(6) | 5(6);"));
     QCOMPARE(f.text("edt8"), QStringLiteral("5(1) | убит: поражение;"));
     QCOMPARE(f.text("edt9"), QString());
@@ -323,7 +279,7 @@ void TForm1Test::workedExampleThroughTheWindow()
     for (const auto &[die1, die2] :
          {std::pair{3, 6}, {5, 1}, {1, 1}, {3, 6}, {6, 5}, {2, 5}, {4, 6}, {2, 5}})
         f.clock.pushDice(die1, die2);
-    f.calculate();
+    f.click("btn1");
     QCOMPARE(f.text("edt7"), QStringLiteral("20(3) | 15(5) | 14(1) | 13(3) | 8(6) | 7(2) | 6(4) "
                                             "| 1(2) | убит: поражение;"));
     QCOMPARE(f.text("edt8"), QStringLiteral("22(6) | 22(1) | 22(1) | 22(6) | 22(5) | 17(5) | "
@@ -340,19 +296,19 @@ void TForm1Test::duelTypeChangeAltersOnlyTheNextCalculation()
     // Valid for pistols (melee 0 is allowed) but not for cold arms.
     f.enter({"5", "9", "0", "0", "5", "1", "0", "0"});
     f.clock.pushDice(6, 1);
-    f.calculate();
+    f.click("btn1");
     const QString pistolLog = f.text("edt7");
     QCOMPARE(pistolLog, QStringLiteral("5(6) | 5(6);"));
 
     f.find<QRadioButton>("fire2")->setChecked(true);
     QCOMPARE(f.text("edt7"), pistolLog); // nothing recalculated yet
-    f.calculate();
+    f.click("btn1");
     QCOMPARE(f.text("edt9"), kInputError);
 
     // Cold arms use melee: a six now doubles a blow instead of a shot.
     f.enter({"5", "0", "3", "0", "5", "0", "1", "0"});
     f.clock.pushDice(6, 1);
-    f.calculate();
+    f.click("btn1");
     QCOMPARE(f.text("edt7"), QStringLiteral("5(6) | 5(6);"));
     QCOMPARE(f.text("edt8"), QStringLiteral("5(1) | убит: поражение;"));
 }
@@ -361,7 +317,7 @@ void TForm1Test::drawShowsItsMessage()
 {
     Fixture f;
     f.enter({"9", "1", "1", "5", "9", "1", "1", "5"}); // every hit heals
-    f.calculate();
+    f.click("btn1");
     QCOMPARE(f.text("edt9"), QString::fromUtf8(duel::kDrawText));
     QVERIFY(f.text("edt7").endsWith(QStringLiteral(" |")));
     QCOMPARE(f.text("edt7").count(QLatin1Char('|')), duel::kLastMove);
@@ -411,7 +367,7 @@ void TForm1Test::anyTypedTextEndsAsDuelOrInputError()
             f.enter({"9", "2", "2", "1", "9", "2", "2", "1"});
             f.find<QLineEdit>(field)->setText(typed);
             f.find<QRadioButton>(kind)->setChecked(true);
-            f.calculate();
+            f.click("btn1");
             const bool error = f.text("edt9") == kInputError;
             QCOMPARE(f.text("edt7").isEmpty(), error);
             QCOMPARE(f.text("edt8").isEmpty(), error);

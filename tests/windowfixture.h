@@ -1,0 +1,43 @@
+#pragma once
+
+#include "ui/tform1.h"
+
+#include "duel/diceroller.h"
+
+#include <QStringList>
+
+#include <memory>
+
+// A main window whose dice are replayed from a script, shown and active, for
+// the window's tests. Controls are found by their names.
+struct WindowFixture {
+    duel::ReplayClock clock{{}};
+    duel::DiceRoller dice{clock};
+    std::unique_ptr<TForm1> form = std::make_unique<TForm1>(dice);
+
+    WindowFixture();
+
+    // The control named `name`; a missing one ends the test run.
+    QWidget *find(const char *name) const;
+
+    template <typename T>
+    T *find(const char *name) const
+    {
+        return qobject_cast<T *>(find(name));
+    }
+
+    void click(const char *name) const;
+
+    // Fills the eight parameter fields: bp, firearm, melee, armour per player.
+    void enter(const QStringList &values) const;
+
+    // An edit field's or label's text.
+    QString text(const char *name) const;
+
+    // Every edit field's name and text, in creation order.
+    QStringList fieldTexts() const;
+};
+
+// What a control shows: a label's or button's text, a group box's title, an
+// edit field's text.
+QString shownText(const QWidget *widget);
