@@ -14,9 +14,9 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QGuiApplication>
+#include <QGroupBox>
 #include <QIcon>
 #include <QKeyEvent>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -110,11 +110,6 @@ QImage readPicture(const QString &path)
         return QImage::fromData(bytes);
     std::optional<ui::DecodedJpeg> jpeg = ui::decodeJpeg(bytes);
     return jpeg ? std::move(jpeg->image) : QImage();
-}
-
-QString toQString(const std::string &text)
-{
-    return QString::fromStdString(text);
 }
 
 std::string toUtf8(const QLineEdit *edit)
@@ -287,10 +282,10 @@ void TForm1::btn1Click()
         return;
     }
     const duel::DuelReport report = duel::runDuel(*setup, m_dice);
-    log1->setText(toQString(report.log1));
-    log2->setText(toQString(report.log2));
+    log1->setText(fromUtf8(report.log1));
+    log2->setText(fromUtf8(report.log2));
     if (!report.message.empty())
-        message->setText(toQString(report.message));
+        message->setText(fromUtf8(report.message));
 }
 
 void TForm1::btn2Click()
