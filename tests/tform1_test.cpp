@@ -321,6 +321,9 @@ void TForm1Test::drawShowsItsMessage()
     QCOMPARE(f.text("edt9"), QString::fromUtf8(duel::kDrawText));
     QVERIFY(f.text("edt7").endsWith(QStringLiteral(" |")));
     QCOMPARE(f.text("edt7").count(QLatin1Char('|')), duel::kLastMove);
+    // The long logs and message are shown from their start.
+    for (const char *name : {"edt7", "edt8", "edt9"})
+        QCOMPARE(f.find<QLineEdit>(name)->cursorPosition(), 0);
 }
 
 void TForm1Test::parameterFieldsTakeThreeCharacters()

@@ -286,6 +286,9 @@ void TForm1::btn1Click()
     log2->setText(fromUtf8(report.log2));
     if (!report.message.empty())
         message->setText(fromUtf8(report.message));
+    // Long logs are shown from their first move, not scrolled to the end.
+    for (QLineEdit *result : {log1, log2, message})
+        result->setCursorPosition(0);
 }
 
 void TForm1::btn2Click()
