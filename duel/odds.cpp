@@ -205,7 +205,9 @@ std::optional<DuelOdds> exactOdds(const DuelSetup &setup, const MoveTable &table
     Axis next2;
     std::vector<double> current{1.0};
     std::vector<double> next;
-    std::int64_t work = 0; // cells cleared and scanned, and shifts applied
+    // The cost so far: axis values sorted, next-grid cells cleared, current
+    // cells scanned, and for each cell its class found and its shifts applied.
+    std::int64_t work = 0;
     for (int move = 1; move <= kLastMove && !current.empty(); ++move) {
         const int exchange = table.exchangeOf(move);
         const std::vector<std::int64_t> &shifts1 = table.axisShifts(exchange, 0);
@@ -244,6 +246,7 @@ std::optional<DuelOdds> exactOdds(const DuelSetup &setup, const MoveTable &table
                 while (end < columns && stateClass(hp1, axis2.values[end]) == cls)
                     ++end;
                 const std::vector<Shift> &shifts = table.shifts(exchange, cls);
+                // One unit a cell for its class, one for each shift applied.
                 work += static_cast<std::int64_t>((end - begin) * (shifts.size() + 1));
                 if (work > limits.maxWork)
                     return std::nullopt;

@@ -43,8 +43,8 @@ struct DuelOdds {
 // calculation keeps, after each move, a grid of probabilities over the range
 // of both combat parameters that can still be standing.
 struct OddsLimits {
-    // Work over all moves (cells cleared and scanned, and shifts applied to
-    // them): bounds the time.
+    // Work over all moves (axis values sorted, grid cells cleared and scanned,
+    // each cell's class found and its shifts applied): bounds the time.
     std::int64_t maxWork = 25'000'000;
     // Grid cells after any one move: bounds the memory (8 bytes a cell, two grids).
     std::int64_t maxCellsPerMove = 4'000'000;
