@@ -31,25 +31,36 @@ struct DuelOdds {
     double expectedMoves = 0;
 
     OddsMethod method = OddsMethod::Exact;
-    // For sampled odds: how many duels were simulated, and the 95 % margin
-    // (half-width of the normal interval) of the least certain outcome.
+    // For sampled odds: how many duels were simulated; the 95 % margin
+    // (half-width of the normal interval) of the least certain outcome among
+    // those that were seen in some duels but not in all; and, when an outcome
+    // never came up, the 95 % upper bound of its chance (the rule of three,
+    // 3 / sampledDuels), 0 otherwise.
     int sampledDuels = 0;
     double margin95 = 0;
+    double unseenBound95 = 0;
 
     double probability(Outcome o) const { return outcome[static_cast<std::size_t>(o)]; }
 };
 
 // Limits of the exact calculation; past them the odds are sampled. The exact
 // calculation keeps, after each move, a grid of probabilities over the range
-// of both combat parameters that can still be standing.
+// of both combat parameters that can still be standing. Its whole cost is
+// worked out before any grid is filled, so a duel that is too large costs
+// little more than the sampling.
 struct OddsLimits {
-    // Work over all moves (axis values sorted, grid cells cleared and scanned,
-    // each cell's class found and its shifts applied): bounds the time.
-    std::int64_t maxWork = 25'000'000;
+    // Work over all moves, in units of about a nanosecond on one core: axis
+    // values merged, grid cells cleared, and for each cell scanned its class
+    // found and its shifts applied, weighted more where the grids outgrow the
+    // processor's cache. Bounds the time.
+    std::int64_t maxWork = 120'000'000;
     // Grid cells after any one move: bounds the memory (8 bytes a cell, two grids).
     std::int64_t maxCellsPerMove = 4'000'000;
-    // Duels simulated when the exact calculation would be too large.
+    // Sampling: duels are simulated in batches until the 95 % margin of every
+    // outcome is at most `sampleMargin95`, or `sampleDuels` have been played.
     int sampleDuels = 200'000;
+    int sampleBatch = 10'000;
+    double sampleMargin95 = 0.0025;
     std::uint32_t sampleSeed = 20261215;
 };
 
@@ -64,8 +75,11 @@ struct OddsLimits {
 //   double p1 = odds.probability(duel::Outcome::Player1Wins);
 DuelOdds duelOdds(const DuelSetup &setup, const OddsLimits &limits = {});
 
-// The same estimate duelOdds falls back to: `duels` simulated duels of
-// `setup` with dice from a generator seeded with `seed`.
+// An estimate from exactly `duels` simulated duels of `setup` (duels >= 1;
+// throws std::invalid_argument otherwise), with dice from generators seeded
+// from `seed`: the same seed gives the same estimate.
+//
+//   duel::DuelOdds guess = duel::sampleDuelOdds(setup, 10'000, 1);
 DuelOdds sampleDuelOdds(const DuelSetup &setup, int duels, std::uint32_t seed);
 
 } // namespace duel
