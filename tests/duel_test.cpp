@@ -2,6 +2,8 @@
 #include "duel/duel.h"
 #include "duel/exchange.h"
 
+#include "seededclock.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -233,8 +235,8 @@ TEST(RunDuel, HugeFirearmNeverWrapsIntoHealing)
 
 TEST(RunDuel, NoLogShowsAParameterOfZeroOrBelow)
 {
-    // Many random duels: every number in a log is above 0.
-    SystemClock clock;
+    // Many duels with varied dice: every number in a log is above 0.
+    SeededClock clock(234);
     DiceRoller dice(clock);
     const DuelKind kinds[] = {DuelKind::Pistols, DuelKind::ColdArms, DuelKind::Mixed};
     for (const DuelKind kind : kinds) {

@@ -4,11 +4,14 @@
 
 #include "duel/exchange.h"
 
+#include "seededclock.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <map>
 #include <random>
+#include <stdexcept>
 #include <string>
 
 namespace duel {
@@ -130,8 +133,11 @@ TEST(DuelOdds, HugeValuesFallBackToSampling)
     const DuelSetup healing{DuelKind::Pistols, {999, 1, 0, 2147483647}, {999, 1, 0, 999}};
     const DuelOdds odds = duelOdds(healing);
     EXPECT_EQ(odds.method, OddsMethod::Sampled);
-    EXPECT_GE(odds.sampledDuels, 200000);
     expectConsistent(odds);
+    // Nobody can fall, so every simulated duel is undecided: that is known
+    // after the first batch, and it reads as a certainty.
+    EXPECT_EQ(odds.sampledDuels, OddsLimits{}.sampleBatch);
+    EXPECT_EQ(odds.probability(Outcome::Undecided), 1.0);
     // The same estimate on every call.
     const DuelOdds again = duelOdds(healing);
     EXPECT_EQ(again.outcome, odds.outcome);
@@ -161,6 +167,113 @@ TEST(DuelOdds, SamplingAgreesWithTheExactOdds)
         EXPECT_NEAR(sampled.outcome[o], exact.outcome[o], sampled.margin95 / 1.96 * 5 + 1e-9);
     }
     EXPECT_NEAR(sampled.expectedMoves, exact.expectedMoves, 0.05);
+}
+
+// The setups the sampling tests share: each kind of outcome, and a duel in
+// which every outcome has a real chance.
+const DuelSetup kEvenDuel{DuelKind::Pistols, {1, 1, 0, 0}, {1, 1, 0, 0}}; // a third each way
+const DuelSetup kOneWayDuel{DuelKind::ColdArms, {50, 0, 1, 0}, {1, 0, 1, 0}};
+
+TEST(SampledOdds, SharesAddUpAndASureOutcomeReadsAsSure)
+{
+    const DuelOdds sure = sampleDuelOdds(kOneWayDuel, 5000, 3);
+    EXPECT_EQ(sure.probability(Outcome::Player1Wins), 1.0);
+    EXPECT_EQ(sure.probability(Outcome::Player2Wins), 0.0);
+    EXPECT_EQ(sure.margin95, 0.0);
+    // The outcomes never seen get the rule of three, not a margin of 0.
+    EXPECT_DOUBLE_EQ(sure.unseenBound95, 3.0 / 5000);
+
+    const DuelOdds even = sampleDuelOdds(kEvenDuel, 30001, 3);
+    double total = 0;
+    for (const double p : even.outcome) {
+        // Each share is a count over the duels played.
+        EXPECT_DOUBLE_EQ(std::round(p * 30001), p * 30001);
+        total += p;
+    }
+    EXPECT_DOUBLE_EQ(total, 1.0);
+    // Nobody stands after 101 moves only once in 4^101 duels.
+    EXPECT_DOUBLE_EQ(even.unseenBound95, 3.0 / 30001);
+}
+
+TEST(SampledOdds, MarginIsTheNormalIntervalOfTheLeastCertainOutcome)
+{
+    // Every outcome but the undecided one has a chance of 1/3 (less 4^-101).
+    constexpr int kDuels = 30000;
+    const DuelOdds odds = sampleDuelOdds(kEvenDuel, kDuels, 11);
+    const double expected = 1.96 * std::sqrt(1.0 / 3 * (2.0 / 3) / kDuels); // 0.533 %
+    EXPECT_NEAR(odds.margin95, expected, 0.0002);
+}
+
+TEST(SampledOdds, MarginCoversTheTrueChanceNineteenTimesInTwenty)
+{
+    // Many independent estimates of the worked example: the stated margin
+    // must hold the exact chance of its least certain outcome about 95 % of
+    // the time. Too narrow a margin (duels that are not independent, a wrong
+    // quantile) covers far less; too wide a one covers nearly always.
+    const DuelSetup setup{DuelKind::Mixed, {20, 4, 4, 3}, {22, 4, 4, 3}};
+    const DuelOdds exact = duelOdds(setup);
+    ASSERT_EQ(exact.method, OddsMethod::Exact);
+    std::size_t leastCertain = 0;
+    for (std::size_t o = 0; o < kOutcomeCount; ++o) {
+        const double p = exact.outcome[o];
+        const double q = exact.outcome[leastCertain];
+        if (p * (1 - p) > q * (1 - q))
+            leastCertain = o;
+    }
+    constexpr int kEstimates = 300;
+    int covered = 0;
+    for (int k = 0; k < kEstimates; ++k) {
+        const DuelOdds odds = sampleDuelOdds(setup, 2000, 1000 + 7919 * static_cast<unsigned>(k));
+        covered += std::abs(odds.outcome[leastCertain] - exact.outcome[leastCertain])
+                           <= odds.margin95
+                       ? 1
+                       : 0;
+    }
+    const double coverage = static_cast<double>(covered) / kEstimates;
+    EXPECT_GT(coverage, 0.89);
+    EXPECT_LT(coverage, 0.99);
+}
+
+TEST(SampledOdds, AtLeastOneDuel)
+{
+    EXPECT_THROW(sampleDuelOdds(kEvenDuel, 0, 1), std::invalid_argument);
+    EXPECT_THROW(sampleDuelOdds(kEvenDuel, -5, 1), std::invalid_argument);
+    const DuelOdds one = sampleDuelOdds(kEvenDuel, 1, 1);
+    EXPECT_EQ(one.sampledDuels, 1);
+    expectConsistent(one);
+}
+
+TEST(SampledOdds, BatchesStopOnceTheMarginIsReached)
+{
+    OddsLimits sampled;
+    sampled.maxWork = 0; // always sample
+    struct Case {
+        const char *name;
+        DuelSetup setup;
+        double margin;
+        int mostDuels;
+        int leastDuels;
+    };
+    const Case cases[] = {
+        // One outcome only: the first batch settles it.
+        {"one way", kOneWayDuel, 0.0025, 10'000, 10'000},
+        // p = 1/3 needs 1.96^2 * 2/9 / 0.0025^2 = 136,600 duels: 14 batches.
+        {"even", kEvenDuel, 0.0025, 140'000, 130'000},
+        // A margin too fine for the cap: it plays all 200,000.
+        {"capped", kEvenDuel, 0.0001, 200'000, 200'000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sampled.sampleMargin95 = c.margin;
+        const DuelOdds odds = duelOdds(c.setup, sampled);
+        ASSERT_EQ(odds.method, OddsMethod::Sampled);
+        expectConsistent(odds);
+        EXPECT_LE(odds.sampledDuels, c.mostDuels);
+        EXPECT_GE(odds.sampledDuels, c.leastDuels);
+        if (odds.sampledDuels < sampled.sampleDuels) {
+            EXPECT_LE(std::max(odds.margin95, odds.unseenBound95), c.margin);
+        }
+    }
 }
 
 // The plainest way to the same numbers: every state, every dice pair, through
@@ -218,17 +331,6 @@ TEST(DuelOdds, MatchesPlainEnumeration)
             EXPECT_NEAR(odds.outcome[o], naive[o], 1e-12);
     }
 }
-
-// Reseeds the dice from a seeded pseudo-random stream instead of the time.
-class SeededClock final : public Clock {
-public:
-    explicit SeededClock(std::uint64_t seed) : m_random(seed) {}
-    std::optional<std::uint64_t> highResolutionCount() override { return m_random(); }
-    std::uint32_t millisecondCount() override { return 0; }
-
-private:
-    std::mt19937_64 m_random;
-};
 
 // Reads how a duel ended, and after how many moves, from its report.
 std::pair<Outcome, int> readReport(const DuelReport &report)
