@@ -29,9 +29,7 @@ void TForm1Bench::benchmarkClick(const QStringList &values)
 {
     TForm1 form(duel::processDiceRoller());
     form.show();
-    const char *fields[] = {"edt1", "edt10", "edt2", "edt3", "edt4", "edt11", "edt5", "edt6"};
-    for (int i = 0; i < 8; ++i)
-        form.findChild<QLineEdit *>(QString::fromLatin1(fields[i]))->setText(values[i]);
+    form.enterParameters(values);
     form.findChild<QRadioButton *>(QStringLiteral("fire3"))->setChecked(true);
     auto *button = form.findChild<QPushButton *>(QStringLiteral("btn1"));
     QBENCHMARK {

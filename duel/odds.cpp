@@ -592,4 +592,39 @@ DuelOdds duelOdds(const DuelSetup &setup, const OddsLimits &limits)
     return sampler.odds();
 }
 
+namespace {
+
+double lengthShare(const DuelOdds &odds, int move)
+{
+    double total = 0;
+    for (const double p : odds.lengthByOutcome[static_cast<std::size_t>(move)])
+        total += p;
+    return total;
+}
+
+} // namespace
+
+int likeliestLength(const DuelOdds &odds)
+{
+    int likeliest = 1;
+    for (int move = 2; move <= kLastMove; ++move) {
+        if (lengthShare(odds, move) > lengthShare(odds, likeliest))
+            likeliest = move;
+    }
+    return likeliest;
+}
+
+int lengthReachedBy(const DuelOdds &odds, double share)
+{
+    // A little slack, so that shares summed in floating point still reach it.
+    constexpr double kSlack = 1e-12;
+    double ended = 0;
+    for (int move = 1; move < kLastMove; ++move) {
+        ended += lengthShare(odds, move);
+        if (ended + kSlack >= share)
+            return move;
+    }
+    return kLastMove;
+}
+
 } // namespace duel

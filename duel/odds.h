@@ -82,4 +82,13 @@ DuelOdds duelOdds(const DuelSetup &setup, const OddsLimits &limits = {});
 //   duel::DuelOdds guess = duel::sampleDuelOdds(setup, 10'000, 1);
 DuelOdds sampleDuelOdds(const DuelSetup &setup, int duels, std::uint32_t seed);
 
+// The number of moves that most duels last (the first such, on a tie).
+int likeliestLength(const DuelOdds &odds);
+
+// The first move by the end of which at least `share` (0..1) of all duels have
+// ended, counting the undecided ones as ending on the last move.
+//
+//   int chartEnd = duel::lengthReachedBy(odds, 0.999);
+int lengthReachedBy(const DuelOdds &odds, double share);
+
 } // namespace duel

@@ -1,14 +1,17 @@
 #include "windowfixture.h"
 
 #include "duel/odds.h"
+#include "ui/clickablelabel.h"
 #include "ui/oddsformat.h"
 
 #include <QDesktopServices>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
 
@@ -45,8 +48,14 @@ private slots:
     void oddsLeaveTheFieldsAndTheDiceAlone();
     void oddsOfInvalidFieldsShowTheInputError();
     void oddsOfHugeValuesAreAnEstimate();
+    void waitCursorOnlyWhileTheOddsAreWorkedOut();
+    void oddsForFieldsChangedMeanwhileAreDropped();
+    void linkClicksOnlyWhenReleasedOverIt();
     void formatPercent_data();
     void formatPercent();
+    void formatMethod_data();
+    void formatMethod();
+    void describeLengths();
 };
 
 void OverlaysTest::controls_data()
@@ -271,7 +280,7 @@ void OverlaysTest::oddsOfTheWorkedExample()
     Fixture f;
     f.enter({"20", "4", "4", "3", "22", "4", "4", "3"});
     f.find<QRadioButton>("fire3")->setChecked(true);
-    f.click("btnOdds");
+    f.clickOddsAndWait();
     QVERIFY(f.find("OddsPanel")->isVisible());
     // In front of the window's controls, the corner buttons included.
     QVERIFY(f.find("OddsPanel")->isAncestorOf(f.form->childAt(QPoint(700, 20)))
@@ -299,7 +308,7 @@ void OverlaysTest::oddsLeaveTheFieldsAndTheDiceAlone()
     f.dice.setSeed(12345);
     f.clock.pushDice(3, 6);
     const QStringList before = f.fieldTexts();
-    f.click("btnOdds");
+    f.clickOddsAndWait();
     QCOMPARE(f.fieldTexts(), before);
     QCOMPARE(f.dice.seed(), 12345u);
     // The scripted move is still waiting for the real duel.
@@ -309,7 +318,7 @@ void OverlaysTest::oddsLeaveTheFieldsAndTheDiceAlone()
 void OverlaysTest::oddsOfInvalidFieldsShowTheInputError()
 {
     Fixture f; // every field "0"
-    f.click("btnOdds");
+    f.clickOddsAndWait();
     QVERIFY(f.find("OddsPanel")->isVisible());
     QVERIFY(f.find("lblOddsError")->isVisible());
     QCOMPARE(f.text("lblOddsError"), QString::fromUtf8(duel::kInputErrorText));
@@ -320,7 +329,7 @@ void OverlaysTest::oddsOfInvalidFieldsShowTheInputError()
     // Valid fields next time: the odds come back.
     f.click("ForOddsClose");
     f.enter({"5", "9", "0", "0", "5", "1", "0", "0"});
-    f.click("btnOdds");
+    f.clickOddsAndWait();
     QVERIFY(!f.find("lblOddsError")->isVisible());
     QVERIFY(f.find("valOddsPlayer1")->isVisible());
 }
@@ -330,9 +339,83 @@ void OverlaysTest::oddsOfHugeValuesAreAnEstimate()
     Fixture f;
     // Every hit heals by almost 2^31: too wide to weigh exactly.
     f.enter({"999", "1", "0", "999", "999", "1", "0", "2147483647"});
-    f.click("btnOdds");
-    QVERIFY(f.text("lblOddsMethod").startsWith(QStringLiteral("оценка по 200000 дуэлям")));
+    f.clickOddsAndWait();
+    // Nobody can fall: one batch of duels settles it, and the outcomes never
+    // seen get their bound.
+    QCOMPARE(f.text("lblOddsMethod"),
+             QStringLiteral("оценка по 10\u00a0000 дуэлям; исход, не выпавший ни разу, — "
+                            "не более 0,03 % (95 %)"));
     QCOMPARE(f.text("valOddsNobody"), QStringLiteral("100,0 %"));
+    QCOMPARE(f.text("valOddsPlayer1"), QStringLiteral("0,0 %"));
+}
+
+void OverlaysTest::waitCursorOnlyWhileTheOddsAreWorkedOut()
+{
+    Fixture f;
+    f.enter({"20", "4", "4", "3", "22", "4", "4", "3"});
+    f.click("btnOdds");
+    QVERIFY(f.form->oddsInProgress());
+    QVERIFY(QGuiApplication::overrideCursor());
+    QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    // A second click meanwhile starts nothing more.
+    f.click("btnOdds");
+    QTRY_VERIFY(!f.form->oddsInProgress());
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    QVERIFY(f.find("OddsPanel")->isVisible());
+
+    // Invalid fields answer at once, with no wait cursor left behind.
+    f.click("ForOddsClose");
+    f.enter({"0", "4", "4", "3", "22", "4", "4", "3"});
+    f.click("btnOdds");
+    QVERIFY(!f.form->oddsInProgress());
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+
+    // Closing the window while the odds are worked out restores it too.
+    f.enter({"20", "4", "4", "3", "22", "4", "4", "3"});
+    f.click("ForOddsClose");
+    f.click("btnOdds");
+    f.form.reset();
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+}
+
+void OverlaysTest::oddsForFieldsChangedMeanwhileAreDropped()
+{
+    Fixture f;
+    f.enter({"20", "4", "4", "3", "22", "4", "4", "3"});
+    f.click("btnOdds");
+    f.find<QLineEdit>("edt1")->setText(QStringLiteral("21"));
+    QTRY_VERIFY(!f.form->oddsInProgress());
+    QVERIFY(!f.find("OddsPanel")->isVisible());
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+
+    // A changed duel type counts as a change too.
+    f.find<QLineEdit>("edt1")->setText(QStringLiteral("20"));
+    f.click("btnOdds");
+    f.find<QRadioButton>("fire3")->setChecked(true);
+    QTRY_VERIFY(!f.form->oddsInProgress());
+    QVERIFY(!f.find("OddsPanel")->isVisible());
+
+    // Asked again, they come.
+    f.clickOddsAndWait();
+    QVERIFY(f.find("OddsPanel")->isVisible());
+    QCOMPARE(f.text("valOddsPlayer1"), QStringLiteral("26,5 %"));
+}
+
+void OverlaysTest::linkClicksOnlyWhenReleasedOverIt()
+{
+    Fixture f;
+    f.click("btn3");
+    auto *link = f.find<ClickableLabel>("Tarnhollow");
+    QSignalSpy clicks(link, &ClickableLabel::clicked);
+    // Pressed on the link, released beside it: no click.
+    QTest::mousePress(link, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseRelease(link, Qt::LeftButton, {}, QPoint(link->width() + 5, 10));
+    QCOMPARE(clicks.count(), 0);
+    // The right button does nothing either.
+    QTest::mouseClick(link, Qt::RightButton);
+    QCOMPARE(clicks.count(), 0);
+    QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(10, 10));
+    QCOMPARE(clicks.count(), 1);
 }
 
 void OverlaysTest::formatPercent_data()
@@ -355,6 +438,55 @@ void OverlaysTest::formatPercent()
     QFETCH(double, probability);
     QFETCH(QString, text);
     QCOMPARE(ui::formatPercent(probability), text);
+}
+
+void OverlaysTest::formatMethod_data()
+{
+    QTest::addColumn<int>("duels");
+    QTest::addColumn<double>("margin");
+    QTest::addColumn<double>("unseen");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("every outcome seen")
+        << 200000 << 0.0022 << 0.0 << "оценка по 200\u00a0000 дуэлям, погрешность ±0,22 % (95 %)";
+    QTest::newRow("one never seen")
+        << 200000 << 0.0019 << 1.5e-5
+        << "оценка по 200\u00a0000 дуэлям, погрешность ±0,19 %; исход, не выпавший ни разу, — "
+           "не более 0,0015 % (95 %)";
+    QTest::newRow("one way only") << 10000 << 0.0 << 3e-4
+                                  << "оценка по 10\u00a0000 дуэлям; исход, не выпавший ни разу, — "
+                                     "не более 0,03 % (95 %)";
+}
+
+void OverlaysTest::formatMethod()
+{
+    QFETCH(int, duels);
+    QFETCH(double, margin);
+    QFETCH(double, unseen);
+    QFETCH(QString, text);
+    duel::DuelOdds odds;
+    QCOMPARE(ui::formatMethod(odds), QStringLiteral("точный расчёт"));
+    odds.method = duel::OddsMethod::Sampled;
+    odds.sampledDuels = duels;
+    odds.margin95 = margin;
+    odds.unseenBound95 = unseen;
+    QCOMPARE(ui::formatMethod(odds), text);
+}
+
+void OverlaysTest::describeLengths()
+{
+    duel::DuelOdds odds;
+    // 4 % end on move 3, 60 % on move 5, 36 % on move 12.
+    odds.lengthByOutcome[3][0] = 0.04;
+    odds.lengthByOutcome[5][0] = 0.35;
+    odds.lengthByOutcome[5][1] = 0.25;
+    odds.lengthByOutcome[12][1] = 0.36;
+    QCOMPARE(ui::describeLengths(odds),
+             QStringLiteral("Чаще всего дуэль длится 5 ходов; 90 % дуэлей кончаются "
+                            "с 5-го по 12-й ход."));
+    duel::DuelOdds oneMove;
+    oneMove.lengthByOutcome[1][0] = 1.0;
+    QCOMPARE(ui::describeLengths(oneMove),
+             QStringLiteral("Чаще всего дуэль длится 1 ход; 90 % дуэлей кончаются на 1-м ходу."));
 }
 
 QTEST_MAIN(OverlaysTest)

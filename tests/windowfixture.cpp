@@ -15,11 +15,12 @@ WindowFixture::WindowFixture()
         qFatal("the window did not become active");
 }
 
-QWidget *WindowFixture::find(const char *name) const
+QWidget *WindowFixture::find(std::string_view name) const
 {
-    auto *widget = form->findChild<QWidget *>(QString::fromLatin1(name));
+    const QString objectName = QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+    auto *widget = form->findChild<QWidget *>(objectName);
     if (!widget)
-        qFatal("no control named %s", name);
+        qFatal("no control named %s", qPrintable(objectName));
     return widget;
 }
 
@@ -28,11 +29,16 @@ void WindowFixture::click(const char *name) const
     QTest::mouseClick(find(name), Qt::LeftButton);
 }
 
+void WindowFixture::clickOddsAndWait() const
+{
+    click("btnOdds");
+    if (!QTest::qWaitFor([this] { return !form->oddsInProgress(); }, 10'000))
+        qFatal("the odds were not worked out within 10 seconds");
+}
+
 void WindowFixture::enter(const QStringList &values) const
 {
-    const char *fields[] = {"edt1", "edt10", "edt2", "edt3", "edt4", "edt11", "edt5", "edt6"};
-    for (int i = 0; i < 8; ++i)
-        find<QLineEdit>(fields[i])->setText(values[i]);
+    form->enterParameters(values);
 }
 
 QString WindowFixture::text(const char *name) const

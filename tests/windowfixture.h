@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <string_view>
 
 // A main window whose dice are replayed from a script, shown and active, for
 // the window's tests. Controls are found by their names.
@@ -18,17 +19,21 @@ struct WindowFixture {
     WindowFixture();
 
     // The control named `name`; a missing one ends the test run.
-    QWidget *find(const char *name) const;
+    QWidget *find(std::string_view name) const;
 
     template <typename T>
-    T *find(const char *name) const
+    T *find(std::string_view name) const
     {
         return qobject_cast<T *>(find(name));
     }
 
     void click(const char *name) const;
 
-    // Fills the eight parameter fields: bp, firearm, melee, armour per player.
+    // Clicks the odds button and waits until the odds are worked out.
+    void clickOddsAndWait() const;
+
+    // Fills the parameter fields in the engine's order: bp, firearm, melee,
+    // armour for player 1, then for player 2.
     void enter(const QStringList &values) const;
 
     // An edit field's or label's text.

@@ -30,14 +30,7 @@ int main(int argc, char *argv[])
     duel::DiceRoller dice(clock);
     TForm1 form(dice);
 
-    const std::pair<const char *, const char *> fields[] = {
-        {"edt1", "20"}, {"edt10", "4"}, {"edt2", "4"}, {"edt3", "3"},
-        {"edt4", "22"}, {"edt11", "4"}, {"edt5", "4"}, {"edt6", "3"},
-    };
-    for (const auto &[name, value] : fields) {
-        auto *edit = form.findChild<QLineEdit *>(QString::fromLatin1(name));
-        edit->setText(QString::fromLatin1(value));
-    }
+    form.enterParameters({"20", "4", "4", "3", "22", "4", "4", "3"});
     form.findChild<QRadioButton *>(QStringLiteral("fire3"))->setChecked(true);
     form.btn1Click();
 

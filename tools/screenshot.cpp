@@ -31,12 +31,11 @@ int main(int argc, char *argv[])
     else if (overlay == QLatin1String("about"))
         form.btn3Click();
     else if (overlay == QLatin1String("odds")) {
-        const char *fields[] = {"edt1", "edt10", "edt2", "edt3", "edt4", "edt11", "edt5", "edt6"};
-        const char *values[] = {"20", "4", "4", "3", "22", "4", "4", "3"};
-        for (int i = 0; i < 8; ++i)
-            form.findChild<QLineEdit *>(QString::fromLatin1(fields[i]))->setText(values[i]);
+        form.enterParameters({"20", "4", "4", "3", "22", "4", "4", "3"});
         form.findChild<QRadioButton *>(QStringLiteral("fire3"))->setChecked(true);
         form.btnOddsClick();
+        while (form.oddsInProgress())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     if (!form.grab().save(QString::fromLocal8Bit(argv[1]))) {
         std::fprintf(stderr, "screenshot: cannot write %s\n", argv[1]);

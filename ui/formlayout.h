@@ -169,6 +169,12 @@ inline constexpr ControlSpec kMainControls[] = {
     {"ForAboutClose", ControlKind::Button, "AboutPanel", {608, 528, 91, 25}, "Вернуться", {}},
 };
 
+// The eight parameter fields in the order the engine reads them: player 1's
+// bp, firearm, melee and armour, then player 2's.
+inline constexpr std::string_view kParameterFields[] = {
+    "edt1", "edt10", "edt2", "edt3", "edt4", "edt11", "edt5", "edt6",
+};
+
 inline constexpr BuddySpec kBuddies[] = {
     {"lbl3", "edt1"}, {"lbl11", "edt10"}, {"lbl2", "edt2"}, {"lbl4", "edt3"},
     {"lbl5", "edt4"}, {"lbl12", "edt11"}, {"lbl6", "edt5"}, {"lbl7", "edt6"},
@@ -176,10 +182,61 @@ inline constexpr BuddySpec kBuddies[] = {
 };
 
 // The keyboard order. Of the three duel-type buttons only the checked one is
-// a stop; the arrow keys move between them.
+// a stop; the arrow keys move between them. The overlays' own controls come
+// last; they are stops only while their overlay is open.
 inline constexpr std::string_view kTabOrder[] = {
     "btn1", "edt1", "edt2", "edt3", "edt10", "edt4", "edt5", "edt6", "edt11",
     "edt7", "edt8", "edt9", "fire1", "fire2", "fire3", "btn2", "ForHelp", "btn3", "btnOdds",
+    "ForOddsClose", "ForHelpClose", "Tarnhollow", "ForAboutClose",
+};
+
+// An overlay: its panel, the button that closes it and the corner button
+// that opens it. Listed from back to front.
+struct OverlaySpec {
+    std::string_view panel;
+    std::string_view closeButton;
+    std::string_view openButton;
+};
+
+inline constexpr OverlaySpec kOverlays[] = {
+    {"OddsPanel", "ForOddsClose", "btnOdds"},
+    {"HelpPanel", "ForHelpClose", "ForHelp"},
+    {"AboutPanel", "ForAboutClose", "btn3"},
+};
+
+// What a screen reader says for a control whose text alone does not say
+// what it is or whose it is, and a description where one helps.
+struct AccessibleSpec {
+    std::string_view control;
+    std::string_view name;
+    std::string_view description = {};
+};
+
+inline constexpr AccessibleSpec kAccessibleTexts[] = {
+    {"btnOdds", "Шансы дуэли"},
+    {"btn3", "О программе"},
+    {"ForHelp", "Справка"},
+    {"edt1", "Игрок 1: боевой параметр (БП)"},
+    {"edt10", "Игрок 1: очки огнестрельного оружия (ОгнОр)"},
+    {"edt2", "Игрок 1: очки холодного оружия (ХолОр)"},
+    {"edt3", "Игрок 1: очки защиты кирасы (ОЗ)"},
+    {"edt4", "Игрок 2: боевой параметр (БП)"},
+    {"edt11", "Игрок 2: очки огнестрельного оружия (ОгнОр)"},
+    {"edt5", "Игрок 2: очки холодного оружия (ХолОр)"},
+    {"edt6", "Игрок 2: очки защиты кирасы (ОЗ)"},
+    {"edt7", "Ходы игрока №1"},
+    {"edt8", "Ходы игрока №2"},
+    {"edt9", "Сообщение об ошибке ввода"},
+    {"OddsPanel", "Шансы дуэли"},
+    {"HelpPanel", "Справка"},
+    {"AboutPanel", "О программе"},
+    {"HelpImg", "Пример заполненного окна",
+     "Окно с примером: игрок 1 — 20, 4, 4, 3; игрок 2 — 22, 4, 4, 3; смешанная дуэль; "
+     "ниже журналы ходов обоих игроков с пояснениями, как их читать."},
+    {"AboutImg", "Посвящение",
+     "Логотип сайта и надпись крупными буквами: программа сделана специально для этого "
+     "сайта."},
+    {"OddsChart", "Сколько ходов длится дуэль"},
 };
 
 // The odds overlay's controls that show a result; they give way to

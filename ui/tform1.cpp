@@ -6,14 +6,15 @@
 #include "jpegdecoder.h"
 #include "oddschart.h"
 #include "oddsformat.h"
+#include "placement.h"
 
 #include "duel/diceroller.h"
 #include "duel/validation.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QDesktopServices>
 #include <QFile>
-#include <QGuiApplication>
 #include <QGroupBox>
 #include <QIcon>
 #include <QKeyEvent>
@@ -21,7 +22,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QShortcut>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <cstdio>
 
@@ -117,6 +121,11 @@ std::string toUtf8(const QLineEdit *edit)
     return edit->text().toStdString();
 }
 
+bool isEnterKey(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
 } // namespace
 
 TForm1::TForm1(duel::DiceRoller &dice, QWidget *parent)
@@ -141,8 +150,16 @@ TForm1::TForm1(duel::DiceRoller &dice, QWidget *parent)
     move(ui::kWindowPosition);
 
     buildControls();
+    lookUpControls();
     connectHandlers();
     FormCreate();
+}
+
+TForm1::~TForm1()
+{
+    // The odds run on a copy of their setup; wait for them so that nothing
+    // outlives the window.
+    m_oddsWatcher.waitForFinished();
 }
 
 QWidget *TForm1::control(std::string_view name) const
@@ -152,9 +169,16 @@ QWidget *TForm1::control(std::string_view name) const
     return findChild<QWidget *>(nameOf(name));
 }
 
-QLineEdit *TForm1::edit(std::string_view name) const
+// The control named `name`, of type T; a missing one stops the program at
+// once, as the window cannot work without it.
+template <typename T>
+T *TForm1::require(std::string_view name) const
 {
-    return qobject_cast<QLineEdit *>(control(name));
+    T *found = qobject_cast<T *>(control(name));
+    if (!found)
+        qFatal("quorvane: the window has no %s named %.*s", T::staticMetaObject.className(),
+               static_cast<int>(name.size()), name.data());
+    return found;
 }
 
 void TForm1::buildControls()
@@ -175,21 +199,15 @@ void TForm1::buildControls()
     // The link's hint is the address without its final "/". Hints are never
     // shown in this window, so it serves screen readers only.
     control("Tarnhollow")->setAccessibleDescription(siteAddress().chopped(1));
+    for (const ui::AccessibleSpec &spec : ui::kAccessibleTexts) {
+        QWidget *widget = control(spec.control);
+        widget->setAccessibleName(fromUtf8(spec.name));
+        if (!spec.description.empty())
+            widget->setAccessibleDescription(fromUtf8(spec.description));
+    }
 
     for (const ui::BuddySpec &buddy : ui::kBuddies)
         qobject_cast<QLabel *>(control(buddy.label))->setBuddy(control(buddy.field));
-
-    m_duelKinds = new QButtonGroup(this);
-    m_duelKinds->addButton(qobject_cast<QRadioButton *>(control("fire1")),
-                           static_cast<int>(duel::DuelKind::Pistols));
-    m_duelKinds->addButton(qobject_cast<QRadioButton *>(control("fire2")),
-                           static_cast<int>(duel::DuelKind::ColdArms));
-    m_duelKinds->addButton(qobject_cast<QRadioButton *>(control("fire3")),
-                           static_cast<int>(duel::DuelKind::Mixed));
-    m_duelKinds->button(static_cast<int>(duel::DuelKind::Pistols))->setChecked(true);
-    makeOnlyCheckedDuelKindATabStop();
-    for (QAbstractButton *button : m_duelKinds->buttons())
-        button->installEventFilter(this);
 
     QWidget *previous = nullptr;
     for (const std::string_view name : ui::kTabOrder) {
@@ -199,6 +217,47 @@ void TForm1::buildControls()
         previous = next;
     }
     control(ui::kTabOrder[0])->setFocus();
+}
+
+void TForm1::lookUpControls()
+{
+    for (std::size_t i = 0; i < m_ui.parameters.size(); ++i)
+        m_ui.parameters[i] = require<QLineEdit>(ui::kParameterFields[i]);
+    m_ui.log1 = require<QLineEdit>("edt7");
+    m_ui.log2 = require<QLineEdit>("edt8");
+    m_ui.message = require<QLineEdit>("edt9");
+    m_ui.calculate = require<QPushButton>("btn1");
+    m_ui.exit = require<QPushButton>("btn2");
+    m_ui.duelKinds = {require<QRadioButton>("fire1"), require<QRadioButton>("fire2"),
+                      require<QRadioButton>("fire3")};
+    m_ui.oddsPanel = require<QFrame>("OddsPanel");
+    m_ui.helpPanel = require<QFrame>("HelpPanel");
+    m_ui.aboutPanel = require<QFrame>("AboutPanel");
+    m_ui.openOdds = require<QPushButton>("btnOdds");
+    m_ui.openHelp = require<QPushButton>("ForHelp");
+    m_ui.openAbout = require<QPushButton>("btn3");
+    m_ui.helpPicture = require<QLabel>("HelpImg");
+    m_ui.aboutPicture = require<QLabel>("AboutImg");
+    m_ui.link = require<ClickableLabel>("Tarnhollow");
+    m_ui.oddsMethod = require<QLabel>("lblOddsMethod");
+    m_ui.oddsError = require<QLabel>("lblOddsError");
+    m_ui.oddsCaptions = {require<QLabel>("lblOddsPlayer1"), require<QLabel>("lblOddsPlayer2"),
+                         require<QLabel>("lblOddsBoth"), require<QLabel>("lblOddsNobody"),
+                         require<QLabel>("lblOddsMoves")};
+    m_ui.oddsValues = {require<QLabel>("valOddsPlayer1"), require<QLabel>("valOddsPlayer2"),
+                       require<QLabel>("valOddsBoth"), require<QLabel>("valOddsNobody"),
+                       require<QLabel>("valOddsMoves")};
+    m_ui.oddsChart = require<OddsChart>("OddsChart");
+
+    m_duelKinds = new QButtonGroup(this);
+    const duel::DuelKind kinds[] = {duel::DuelKind::Pistols, duel::DuelKind::ColdArms,
+                                    duel::DuelKind::Mixed};
+    for (std::size_t i = 0; i < m_ui.duelKinds.size(); ++i)
+        m_duelKinds->addButton(m_ui.duelKinds[i], static_cast<int>(kinds[i]));
+    m_duelKinds->button(static_cast<int>(duel::DuelKind::Pistols))->setChecked(true);
+    makeOnlyCheckedDuelKindATabStop();
+    for (QAbstractButton *button : m_duelKinds->buttons())
+        button->installEventFilter(this);
 }
 
 void TForm1::connectHandlers()
@@ -215,10 +274,19 @@ void TForm1::connectHandlers()
         {"btnOdds", &TForm1::btnOddsClick},
         {"ForOddsClose", &TForm1::ForOddsCloseClick},
     };
-    for (const auto &[name, handler] : buttons)
-        connect(qobject_cast<QPushButton *>(control(name)), &QPushButton::clicked, this, handler);
-    connect(qobject_cast<ClickableLabel *>(control("Tarnhollow")), &ClickableLabel::clicked, this,
-            &TForm1::TarnhollowClick);
+    for (const auto &[name, handler] : buttons) {
+        auto *button = require<QPushButton>(name);
+        connect(button, &QPushButton::clicked, this, handler);
+        // Enter presses a focused button, as Space does.
+        button->installEventFilter(this);
+    }
+    connect(m_ui.link, &ClickableLabel::clicked, this, &TForm1::TarnhollowClick);
+    // Enter in a parameter field calculates, as a dialog's default button would.
+    for (QLineEdit *field : m_ui.parameters)
+        connect(field, &QLineEdit::returnPressed, this, &TForm1::btn1Click);
+    connect(&m_oddsWatcher, &QFutureWatcher<duel::DuelOdds>::finished, this, &TForm1::oddsReady);
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &TForm1::closeTopOverlay);
 }
 
 // Tab stops at the checked duel type only, as in any radio group.
@@ -228,13 +296,22 @@ void TForm1::makeOnlyCheckedDuelKindATabStop()
         button->setFocusPolicy(button->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
-// The arrow keys move round the duel types in their order, checking the one
-// they reach: Right and Down go forward, Left and Up back.
+// Enter presses a focused push button. The arrow keys move round the duel
+// types in their order, checking the one they reach: Right and Down go
+// forward, Left and Up back.
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
-    const int key = static_cast<QKeyEvent *>(event)->key();
+    const auto *keyEvent = static_cast<QKeyEvent *>(event);
+    const int key = keyEvent->key();
+    if (auto *button = qobject_cast<QPushButton *>(watched)) {
+        if (!isEnterKey(key) || keyEvent->isAutoRepeat())
+            return QWidget::eventFilter(watched, event);
+        button->click();
+        return true;
+    }
+
     int step = 0;
     if (key == Qt::Key_Right || key == Qt::Key_Down)
         step = 1;
@@ -252,6 +329,28 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
     return true;
 }
 
+// The first time the window is shown it is moved, if need be, so that all of
+// it is on the screen.
+void TForm1::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_placed) {
+        m_placed = true;
+        fitOnScreen();
+    }
+}
+
+void TForm1::fitOnScreen()
+{
+    const QScreen *display = screen();
+    if (!display)
+        return;
+    const QRect frame = frameGeometry();
+    const QPoint fitted = ui::fittedPosition(frame, display->availableGeometry());
+    if (fitted != frame.topLeft())
+        move(fitted);
+}
+
 duel::DuelKind TForm1::checkedDuelKind() const
 {
     return static_cast<duel::DuelKind>(m_duelKinds->checkedId());
@@ -260,34 +359,39 @@ duel::DuelKind TForm1::checkedDuelKind() const
 // The eight parameter texts, read as they stand.
 duel::DuelFieldTexts TForm1::fieldTexts() const
 {
-    return {
-        {toUtf8(edit("edt1")), toUtf8(edit("edt10")), toUtf8(edit("edt2")), toUtf8(edit("edt3"))},
-        {toUtf8(edit("edt4")), toUtf8(edit("edt11")), toUtf8(edit("edt5")), toUtf8(edit("edt6"))},
-    };
+    const auto text = [this](std::size_t i) { return toUtf8(m_ui.parameters[i]); };
+    return {{text(0), text(1), text(2), text(3)}, {text(4), text(5), text(6), text(7)}};
+}
+
+void TForm1::enterParameters(const QStringList &texts)
+{
+    for (std::size_t i = 0; i < m_ui.parameters.size() && i < std::size_t(texts.size()); ++i)
+        m_ui.parameters[i]->setText(texts[static_cast<qsizetype>(i)]);
+}
+
+std::optional<duel::DuelSetup> TForm1::setupFromFields() const
+{
+    return duel::validateDuel(fieldTexts(), checkedDuelKind());
 }
 
 void TForm1::btn1Click()
 {
-    QLineEdit *log1 = edit("edt7");
-    QLineEdit *log2 = edit("edt8");
-    QLineEdit *message = edit("edt9");
-    log1->clear();
-    log2->clear();
-    message->clear();
+    m_ui.log1->clear();
+    m_ui.log2->clear();
+    m_ui.message->clear();
 
-    const std::optional<duel::DuelSetup> setup =
-        duel::validateDuel(fieldTexts(), checkedDuelKind());
+    const std::optional<duel::DuelSetup> setup = setupFromFields();
     if (!setup) {
-        message->setText(fromUtf8(duel::kInputErrorText));
+        m_ui.message->setText(fromUtf8(duel::kInputErrorText));
         return;
     }
     const duel::DuelReport report = duel::runDuel(*setup, m_dice);
-    log1->setText(fromUtf8(report.log1));
-    log2->setText(fromUtf8(report.log2));
+    m_ui.log1->setText(fromUtf8(report.log1));
+    m_ui.log2->setText(fromUtf8(report.log2));
     if (!report.message.empty())
-        message->setText(fromUtf8(report.message));
+        m_ui.message->setText(fromUtf8(report.message));
     // Long logs are shown from their first move, not scrolled to the end.
-    for (QLineEdit *result : {log1, log2, message})
+    for (QLineEdit *result : {m_ui.log1, m_ui.log2, m_ui.message})
         result->setCursorPosition(0);
 }
 
@@ -298,31 +402,66 @@ void TForm1::btn2Click()
 
 void TForm1::FormCreate()
 {
-    control("OddsPanel")->hide();
-    control("HelpPanel")->hide();
-    control("AboutPanel")->hide();
+    for (QWidget *panel : {m_ui.oddsPanel, m_ui.helpPanel, m_ui.aboutPanel})
+        panel->hide();
+}
+
+// Shows an overlay and moves the focus to its "Вернуться" button, which also
+// tells a screen reader what has opened.
+void TForm1::openOverlay(QWidget *panel)
+{
+    panel->show();
+    for (const ui::OverlaySpec &overlay : ui::kOverlays) {
+        if (control(overlay.panel) == panel)
+            control(overlay.closeButton)->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+// Hides an overlay and gives the focus back to the corner button that opens
+// it, when the focus was inside the overlay.
+void TForm1::closeOverlay(QWidget *panel)
+{
+    const bool focusInside = panel->isAncestorOf(QApplication::focusWidget());
+    panel->hide();
+    for (const ui::OverlaySpec &overlay : ui::kOverlays) {
+        if (control(overlay.panel) == panel && (focusInside || !focusWidget()))
+            control(overlay.openButton)->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+// Escape closes the frontmost open overlay.
+void TForm1::closeTopOverlay()
+{
+    for (auto overlay = std::rbegin(ui::kOverlays); overlay != std::rend(ui::kOverlays);
+         ++overlay) {
+        QWidget *panel = control(overlay->panel);
+        if (panel->isVisible()) {
+            closeOverlay(panel);
+            return;
+        }
+    }
 }
 
 void TForm1::ForHelpClick()
 {
-    showPictureOnce(m_helpPictureTried, "HelpImg", ui::kHelpPicture);
-    control("HelpPanel")->show();
+    showPictureOnce(m_helpPictureTried, m_ui.helpPicture, ui::kHelpPicture);
+    openOverlay(m_ui.helpPanel);
 }
 
 void TForm1::ForHelpCloseClick()
 {
-    control("HelpPanel")->hide();
+    closeOverlay(m_ui.helpPanel);
 }
 
 void TForm1::btn3Click()
 {
-    showPictureOnce(m_aboutPictureTried, "AboutImg", ui::kAboutPicture);
-    control("AboutPanel")->show();
+    showPictureOnce(m_aboutPictureTried, m_ui.aboutPicture, ui::kAboutPicture);
+    openOverlay(m_ui.aboutPanel);
 }
 
 void TForm1::ForAboutCloseClick()
 {
-    control("AboutPanel")->hide();
+    closeOverlay(m_ui.aboutPanel);
 }
 
 QString TForm1::siteAddress()
@@ -338,7 +477,7 @@ void TForm1::TarnhollowClick()
 
 // The pictures are decoded when their overlay first opens, not at start-up.
 // A picture that cannot be read leaves its box empty, with one warning.
-void TForm1::showPictureOnce(bool &tried, std::string_view pictureBox, std::string_view resource)
+void TForm1::showPictureOnce(bool &tried, QLabel *pictureBox, std::string_view resource)
 {
     if (tried)
         return;
@@ -350,26 +489,46 @@ void TForm1::showPictureOnce(bool &tried, std::string_view pictureBox, std::stri
                      qPrintable(path));
         return;
     }
-    qobject_cast<QLabel *>(control(pictureBox))->setPixmap(QPixmap::fromImage(image));
+    pictureBox->setPixmap(QPixmap::fromImage(image));
+}
+
+bool TForm1::oddsInProgress() const
+{
+    return m_oddsWatcher.isRunning() || m_oddsSetup.has_value();
 }
 
 void TForm1::btnOddsClick()
 {
-    std::optional<duel::DuelOdds> odds;
-    if (const std::optional<duel::DuelSetup> setup =
-            duel::validateDuel(fieldTexts(), checkedDuelKind())) {
-        // A wide duel can take a moment to weigh.
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        odds = duel::duelOdds(*setup);
-        QGuiApplication::restoreOverrideCursor();
+    if (oddsInProgress())
+        return;
+    const std::optional<duel::DuelSetup> setup = setupFromFields();
+    if (!setup) {
+        showOdds(std::nullopt);
+        openOverlay(m_ui.oddsPanel);
+        return;
     }
-    showOdds(odds);
-    control("OddsPanel")->show();
+    // A wide duel can take a moment to weigh; the window stays responsive.
+    m_waitCursor.emplace();
+    m_oddsSetup = setup;
+    m_oddsWatcher.setFuture(
+        QtConcurrent::run([setup = *setup] { return duel::duelOdds(setup); }));
+}
+
+// The odds have been worked out: shown, if the fields still describe the duel
+// they were asked for; otherwise dropped.
+void TForm1::oddsReady()
+{
+    m_waitCursor.reset();
+    const std::optional<duel::DuelSetup> askedFor = std::exchange(m_oddsSetup, std::nullopt);
+    if (setupFromFields() != askedFor)
+        return;
+    showOdds(m_oddsWatcher.result());
+    openOverlay(m_ui.oddsPanel);
 }
 
 void TForm1::ForOddsCloseClick()
 {
-    control("OddsPanel")->hide();
+    closeOverlay(m_ui.oddsPanel);
 }
 
 // Fills the odds overlay, or shows the input error there when there are no odds.
@@ -377,21 +536,24 @@ void TForm1::showOdds(const std::optional<duel::DuelOdds> &odds)
 {
     for (const std::string_view name : ui::kOddsResultControls)
         control(name)->setVisible(odds.has_value());
-    auto *error = qobject_cast<QLabel *>(control("lblOddsError"));
-    error->setVisible(!odds);
-    error->setText(odds ? QString() : fromUtf8(duel::kInputErrorText));
+    m_ui.oddsError->setVisible(!odds);
+    m_ui.oddsError->setText(odds ? QString() : fromUtf8(duel::kInputErrorText));
     if (!odds)
         return;
 
-    const auto setText = [this](std::string_view name, const QString &text) {
-        qobject_cast<QLabel *>(control(name))->setText(text);
+    m_ui.oddsMethod->setText(ui::formatMethod(*odds));
+    const QString values[] = {
+        ui::formatPercent(odds->probability(duel::Outcome::Player1Wins)),
+        ui::formatPercent(odds->probability(duel::Outcome::Player2Wins)),
+        ui::formatPercent(odds->probability(duel::Outcome::BothKilled)),
+        ui::formatPercent(odds->probability(duel::Outcome::Undecided)),
+        ui::formatOneDecimal(odds->expectedMoves),
     };
-    setText("lblOddsMethod", ui::formatMethod(odds->method == duel::OddsMethod::Exact,
-                                              odds->sampledDuels, odds->margin95));
-    setText("valOddsPlayer1", ui::formatPercent(odds->probability(duel::Outcome::Player1Wins)));
-    setText("valOddsPlayer2", ui::formatPercent(odds->probability(duel::Outcome::Player2Wins)));
-    setText("valOddsBoth", ui::formatPercent(odds->probability(duel::Outcome::BothKilled)));
-    setText("valOddsNobody", ui::formatPercent(odds->probability(duel::Outcome::Undecided)));
-    setText("valOddsMoves", ui::formatOneDecimal(odds->expectedMoves));
-    qobject_cast<OddsChart *>(control("OddsChart"))->setOdds(*odds);
+    for (std::size_t i = 0; i < m_ui.oddsValues.size(); ++i) {
+        m_ui.oddsValues[i]->setText(values[i]);
+        // A screen reader hears the caption with its value.
+        m_ui.oddsValues[i]->setAccessibleName(m_ui.oddsCaptions[i]->text() + QLatin1Char(' ')
+                                              + values[i]);
+    }
+    m_ui.oddsChart->setOdds(*odds);
 }
