@@ -36,8 +36,6 @@ class OverlaysTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void controls_data();
-    void controls();
     void stacking();
     void overlaysLeaveTheFieldsAsTheyWere();
     void aboutOverlayCoversTheHelpButton();
@@ -58,97 +56,17 @@ private slots:
     void describeLengths();
 };
 
-void OverlaysTest::controls_data()
-{
-    QTest::addColumn<QString>("className");
-    QTest::addColumn<QString>("parent");
-    QTest::addColumn<QRect>("geometry");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("pixelSize");
-    QTest::addColumn<bool>("bold");
-    QTest::addColumn<bool>("underline");
-    QTest::addColumn<bool>("red");
-
-    struct Row {
-        const char *name;
-        const char *className;
-        const char *parent;
-        QRect geometry;
-        const char *text;
-        int pixelSize;
-        bool bold;
-        bool underline;
-        bool red;
-    };
-    const Row rows[] = {
-        {"ForHelp", "QPushButton", "Form1", {686, 8, 27, 25}, "?", 13, true, false, false},
-        {"btn3", "QPushButton", "Form1", {654, 8, 27, 25}, "...", 13, true, false, false},
-        {"btnOdds", "QPushButton", "Form1", {622, 8, 27, 25}, "%", 13, true, false, false},
-        {"OddsPanel", "QFrame", "Form1", {8, 8, 705, 561}, "", 13, true, false, false},
-        {"ForOddsClose", "QPushButton", "OddsPanel", {608, 528, 91, 25}, "Вернуться", 13, true,
-         false, false},
-        {"HelpPanel", "QFrame", "Form1", {8, 8, 705, 561}, "", 13, true, false, false},
-        {"HelpImg", "QLabel", "HelpPanel", {8, 8, 689, 545}, "", 13, true, false, false},
-        {"ForHelpClose", "QPushButton", "HelpPanel", {608, 528, 91, 25}, "Вернуться", 13, true,
-         false, false},
-        {"AboutPanel", "QFrame", "Form1", {8, 8, 705, 561}, "", 13, true, false, false},
-        {"AboutImg", "QLabel", "AboutPanel", {0, 0, 705, 561}, "", 13, true, false, false},
-        {"Tarnhollow", "ClickableLabel", "AboutPanel", {136, 320, 443, 58}, "tarnhollow.ru", 48,
-         true, true, true},
-        {"ForAboutClose", "QPushButton", "AboutPanel", {608, 528, 91, 25}, "Вернуться", 13, true,
-         false, false},
-    };
-    for (const Row &row : rows) {
-        QTest::newRow(row.name) << QString::fromLatin1(row.className)
-                                << QString::fromLatin1(row.parent) << row.geometry
-                                << QString::fromUtf8(row.text) << row.pixelSize << row.bold
-                                << row.underline << row.red;
-    }
-}
-
-void OverlaysTest::controls()
-{
-    QFETCH(QString, className);
-    QFETCH(QString, parent);
-    QFETCH(QRect, geometry);
-    QFETCH(QString, text);
-    QFETCH(int, pixelSize);
-    QFETCH(bool, bold);
-    QFETCH(bool, underline);
-    QFETCH(bool, red);
-
-    Fixture f;
-    QWidget *widget = f.find(QTest::currentDataTag());
-    QCOMPARE(QString::fromLatin1(widget->metaObject()->className()), className);
-    QCOMPARE(widget->parentWidget()->objectName(), parent);
-    QCOMPARE(widget->geometry(), geometry);
-    QCOMPARE(shownText(widget), text);
-    QCOMPARE(QFontInfo(widget->font()).family(), QStringLiteral("Tahoma"));
-    QCOMPARE(widget->font().pixelSize(), pixelSize);
-    QCOMPARE(QFontInfo(widget->font()).bold(), bold);
-    QCOMPARE(widget->font().underline(), underline);
-    QCOMPARE(widget->palette().color(widget->foregroundRole()) == QColor(Qt::red), red);
-
-    // At start only the corner buttons show; both overlays are hidden.
-    const bool onOverlay = parent != QLatin1String("Form1") || className == "QFrame";
-    QCOMPARE(widget->isVisible(), !onOverlay);
-}
-
 void OverlaysTest::stacking()
 {
     Fixture f;
     auto *odds = f.find<QFrame>("OddsPanel");
     auto *help = f.find<QFrame>("HelpPanel");
     auto *about = f.find<QFrame>("AboutPanel");
-    QCOMPARE(odds->frameShape(), QFrame::Panel);
-    QCOMPARE(odds->frameShadow(), QFrame::Raised);
-    QCOMPARE(odds->lineWidth(), 1);
-    QCOMPARE(help->frameShape(), QFrame::Panel);
-    QCOMPARE(help->frameShadow(), QFrame::Raised);
-    QCOMPARE(help->lineWidth(), 1);
-    QCOMPARE(about->frameShape(), QFrame::Panel);
-    QCOMPARE(about->frameShadow(), QFrame::Raised);
-    QCOMPARE(about->lineWidth(), 1);
+    for (const QFrame *panel : {odds, help, about}) {
+        QCOMPARE(panel->frameShape(), QFrame::Panel);
+        QCOMPARE(panel->frameShadow(), QFrame::Raised);
+        QCOMPARE(panel->lineWidth(), 1);
+    }
 
     // Children are stacked back to front: the panels come last, About last of all.
     const QObjectList windowChildren = f.form->children();

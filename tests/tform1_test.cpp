@@ -1,3 +1,4 @@
+#include "designedcontrols.h"
 #include "windowfixture.h"
 
 #include "duel/duel.h"
@@ -63,126 +64,52 @@ void TForm1Test::window()
 
 void TForm1Test::controls_data()
 {
-    QTest::addColumn<QString>("className");
-    QTest::addColumn<QString>("parent");
-    QTest::addColumn<QRect>("geometry");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("pixelSize");
-    QTest::addColumn<bool>("bold");
-    QTest::addColumn<bool>("red");
-    QTest::addColumn<int>("maxLength"); // -1: not an edit, 0: no limit
-
-    struct Row {
-        const char *name;
-        const char *className;
-        const char *parent;
-        QRect geometry;
-        const char *text;
-        int pixelSize;
-        bool bold;
-        bool red;
-        int maxLength;
-    };
-    const Row rows[] = {
-        {"lbl1", "QLabel", "Form1", {8, 8, 354, 19}, "Введите основные параметры дуэлянтов:", 16,
-         true, false, -1},
-        {"grp1", "QGroupBox", "Form1", {8, 40, 345, 169}, "Параметры игрока №1", 16, false, false,
-         -1},
-        {"lbl3", "QLabel", "grp1", {8, 40, 219, 18}, "Боевой параметр игрока1 (БП):", 15, false,
-         false, -1},
-        {"edt1", "QLineEdit", "grp1", {280, 32, 57, 27}, "0", 16, false, false, 3},
-        {"lbl11", "QLabel", "grp1", {8, 72, 269, 18}, "Очки огнестрельного оружия (ОгнОр):", 15,
-         false, false, -1},
-        {"edt10", "QLineEdit", "grp1", {280, 64, 57, 27}, "0", 16, false, false, 0},
-        {"lbl2", "QLabel", "grp1", {8, 104, 232, 18}, "Очки холодного оружия (ХолОр):", 15, false,
-         false, -1},
-        {"edt2", "QLineEdit", "grp1", {280, 96, 57, 27}, "0", 16, false, false, 3},
-        {"lbl4", "QLabel", "grp1", {8, 136, 187, 18}, "Очки защиты кирасы (ОЗ):", 15, false, false,
-         -1},
-        {"edt3", "QLineEdit", "grp1", {280, 128, 57, 27}, "0", 16, false, false, 3},
-        {"grp2", "QGroupBox", "Form1", {360, 40, 353, 169}, "Параметры игрока №2", 16, false,
-         false, -1},
-        {"lbl5", "QLabel", "grp2", {8, 40, 219, 18}, "Боевой параметр игрока2 (БП):", 15, false,
-         false, -1},
-        {"edt4", "QLineEdit", "grp2", {288, 32, 57, 27}, "0", 16, false, false, 3},
-        {"lbl12", "QLabel", "grp2", {8, 72, 269, 18}, "Очки огнестрельного оружия (ОгнОр):", 15,
-         false, false, -1},
-        {"edt11", "QLineEdit", "grp2", {288, 64, 57, 27}, "0", 16, false, false, 0},
-        {"lbl6", "QLabel", "grp2", {8, 104, 232, 18}, "Очки холодного оружия (ХолОр):", 15, false,
-         false, -1},
-        {"edt5", "QLineEdit", "grp2", {288, 96, 57, 27}, "0", 16, false, false, 3},
-        {"lbl7", "QLabel", "grp2", {8, 136, 187, 18}, "Очки защиты кирасы (ОЗ):", 15, false, false,
-         -1},
-        {"edt6", "QLineEdit", "grp2", {288, 128, 57, 27}, "0", 16, false, false, 3},
-        {"grp3", "QGroupBox", "Form1", {8, 224, 705, 57}, "Выберите тип дуэли:", 16, true, false,
-         -1},
-        {"fire1", "QRadioButton", "grp3", {11, 24, 169, 17}, "На пистолетах (ОГ)", 16, false,
-         false, -1},
-        {"fire2", "QRadioButton", "grp3", {224, 24, 217, 17}, "Холодным оружием (ХО)", 16, false,
-         false, -1},
-        {"fire3", "QRadioButton", "grp3", {480, 24, 209, 17}, "Смешанное оружие (СВ)", 16, false,
-         false, -1},
-        {"btn1", "QPushButton", "Form1", {8, 296, 705, 33}, "Рассчитать дуэль", 13, true, false,
-         -1},
-        {"lbl8", "QLabel", "Form1", {8, 344, 131, 19}, "Ходы игрока №1:", 16, false, false, -1},
-        {"edt7", "QLineEdit", "Form1", {8, 368, 705, 24}, "Ещё не рассчитано!", 13, false, false,
-         0},
-        {"lbl9", "QLabel", "Form1", {8, 400, 131, 19}, "Ходы игрока №2:", 16, false, false, -1},
-        {"edt8", "QLineEdit", "Form1", {8, 424, 705, 24}, "Ещё не рассчитано!", 13, false, false,
-         0},
-        {"btn2", "QPushButton", "Form1", {8, 464, 705, 33}, "Выход", 13, true, false, -1},
-        {"lbl10", "QLabel", "Form1", {224, 512, 254, 19}, "Сообщение об ошибке ввода:", 16, true,
-         true, -1},
-        {"edt9", "QLineEdit", "Form1", {8, 536, 705, 27}, "", 16, false, false, 0},
-    };
-    for (const Row &row : rows) {
-        QTest::newRow(row.name) << QString::fromLatin1(row.className)
-                                << QString::fromLatin1(row.parent) << row.geometry
-                                << QString::fromUtf8(row.text) << row.pixelSize << row.bold
-                                << row.red << row.maxLength;
-    }
+    QTest::addColumn<int>("row");
+    for (int i = 0; i < int(std::size(kDesignedControls)); ++i)
+        QTest::newRow(kDesignedControls[i].name) << i;
 }
 
+// Every control of the window and its overlays as designed: kind, place,
+// text, font, colour and length limit. Overlays and what lies on them are
+// hidden at start.
 void TForm1Test::controls()
 {
-    QFETCH(QString, className);
-    QFETCH(QString, parent);
-    QFETCH(QRect, geometry);
-    QFETCH(QString, text);
-    QFETCH(int, pixelSize);
-    QFETCH(bool, bold);
-    QFETCH(bool, red);
-    QFETCH(int, maxLength);
+    QFETCH(int, row);
+    const DesignedControl &designed = kDesignedControls[row];
+    const QString text = QString::fromUtf8(designed.text);
 
     Fixture f;
-    QWidget *widget = f.find(QTest::currentDataTag());
-    QCOMPARE(QString::fromLatin1(widget->metaObject()->className()), className);
-    QCOMPARE(widget->parentWidget()->objectName(), parent);
-    QCOMPARE(widget->geometry(), geometry);
-    QVERIFY(widget->isVisible());
+    QWidget *widget = f.find(designed.name);
+    QCOMPARE(QString::fromLatin1(widget->metaObject()->className()),
+             QString::fromLatin1(designed.className));
+    QCOMPARE(widget->parentWidget()->objectName(), QString::fromLatin1(designed.parent));
+    QCOMPARE(widget->geometry(), designed.geometry);
+    const bool onOverlay = QByteArray(designed.name).endsWith("Panel")
+                           || QByteArray(designed.parent).endsWith("Panel");
+    QCOMPARE(widget->isVisible(), !onOverlay);
 
     QCOMPARE(shownText(widget), text);
 
     const QFont font = widget->font();
     QCOMPARE(QFontInfo(font).family(), QStringLiteral("Tahoma"));
-    QCOMPARE(font.pixelSize(), pixelSize);
-    QCOMPARE(QFontInfo(font).bold(), bold);
-    QCOMPARE(font.underline(), false);
+    QCOMPARE(font.pixelSize(), designed.pixelSize);
+    QCOMPARE(QFontInfo(font).bold(), designed.bold);
+    QCOMPARE(font.underline(), designed.underline);
     const QColor textColour = widget->palette().color(widget->foregroundRole());
-    QCOMPARE(textColour == QColor(Qt::red), red);
+    QCOMPARE(textColour == QColor(Qt::red), designed.red);
 
     if (auto *edit = qobject_cast<QLineEdit *>(widget))
         QCOMPARE(edit->maxLength() == std::numeric_limits<int>::max() ? 0 : edit->maxLength(),
-                 maxLength);
+                 designed.maxLength);
     else
-        QCOMPARE(maxLength, -1);
+        QCOMPARE(designed.maxLength, -1);
 
     // A label's text fits inside its box with the font it is drawn in.
     if (qobject_cast<QLabel *>(widget)) {
         const QFontMetrics metrics(font);
-        QVERIFY2(metrics.horizontalAdvance(text) <= geometry.width(),
+        QVERIFY2(metrics.horizontalAdvance(text) <= designed.geometry.width(),
                  qPrintable(QString::number(metrics.horizontalAdvance(text))));
-        QVERIFY(metrics.height() <= geometry.height());
+        QVERIFY(metrics.height() <= designed.geometry.height());
     }
 }
 
