@@ -38,9 +38,9 @@ bench: deps
 	build-bench/bench/duel_bench
 	QT_QPA_PLATFORM=offscreen build-bench/bench/tform1_bench -minimumtotal 500
 
-# The Debian package, written into the build folder.
-package: build
-	cd $(BUILD_DIR) && cpack -G DEB
+# The Debian package, built with Debian's hardening flags into build-package/.
+package: deps
+	tools/build-package build-package
 
 # Redraws the overlays' pictures and the README's screenshot.
 pictures: build
@@ -49,4 +49,4 @@ pictures: build
 	QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/tools/screenshot docs/screenshot.png
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) build-bench
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) build-bench build-package

@@ -16,6 +16,9 @@ expected=(
     share/applications/$id.desktop
     share/metainfo/$id.metainfo.xml
     share/icons/hicolor/scalable/apps/$id.svg
+    share/doc/quorvane/copyright
+    share/doc/quorvane/changelog.gz
+    share/man/man6/quorvane.6.gz
 )
 for size in 48 64 128 256; do
     expected+=("share/icons/hicolor/${size}x${size}/apps/$id.png")
@@ -42,4 +45,8 @@ grep -qx "Exec=quorvane" "$prefix/share/applications/$id.desktop"
 grep -qx "Icon=$id" "$prefix/share/applications/$id.desktop"
 desktop-file-validate "$prefix/share/applications/$id.desktop"
 appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml"
+# The manual page reads without warnings.
+warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$prefix/share/man/man6/quorvane.6.gz" 2>&1 \
+    >/dev/null)
+[ -z "$warnings" ] || { echo "the manual page has warnings: $warnings"; exit 1; }
 echo "installed and validated ${#expected[@]} files"

@@ -1,20 +1,23 @@
 #!/usr/bin/env bash
-# Builds the Debian package and checks its contents and dependency fields.
+# Builds the Debian package as `make package` does, checks its contents and
+# dependency fields, and has lintian check it: no errors, no warnings.
 #
-#   package_test.sh BUILD_DIR
+#   package_test.sh PACKAGE_BUILD_DIR
 set -euo pipefail
 build=$1
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
-(cd "$build" && cpack -G DEB -B "$out" >/dev/null)
-deb=$(find "$out" -maxdepth 1 -name 'quorvane_*.deb' | head -n 1)
-[ -n "$deb" ] || { echo "no package was built"; exit 1; }
+deb=$("$(dirname "$0")/../tools/build-package" "$build" 2>/dev/null)
+[ -n "$deb" ] && [ -f "$deb" ] || { echo "no package was built"; exit 1; }
 echo "package: $(basename "$deb")"
 
 echo "--- contents"
 dpkg-deb -c "$deb" | awk '{print $6}' | tee "$out/contents"
-for file in ./usr/bin/quorvane \
+for file in ./usr/games/quorvane \
+            ./usr/share/doc/quorvane/copyright \
+            ./usr/share/doc/quorvane/changelog.gz \
+            ./usr/share/man/man6/quorvane.6.gz \
             ./usr/share/applications/org.quorvane.Quorvane.desktop \
             ./usr/share/metainfo/org.quorvane.Quorvane.metainfo.xml \
             ./usr/share/icons/hicolor/scalable/apps/org.quorvane.Quorvane.svg \
@@ -33,3 +36,10 @@ done
 grep -qE "(^|, )xdg-utils( |,|$)" <<<"$recommends" \
     || { echo "Recommends lacks xdg-utils"; exit 1; }
 [ "$(dpkg-deb -f "$deb" Package)" = quorvane ]
+
+echo "--- lintian"
+# Run as whoever builds; lintian only notes that root is not recommended.
+lintian -I --pedantic --fail-on error,warning "$deb" 2>&1 | grep -v 'root privileges' || true
+lintian --pedantic --fail-on error,warning "$deb" >/dev/null 2>&1 \
+    || { echo "lintian reports errors or warnings"; exit 1; }
+echo "lintian: no errors, no warnings"
