@@ -556,4 +556,5 @@ void TForm1::showOdds(const std::optional<duel::DuelOdds> &odds)
                                               + values[i]);
     }
     m_ui.oddsChart->setOdds(*odds);
+    m_ui.oddsChart->setAccessibleDescription(ui::describeLengths(*odds));
 }
