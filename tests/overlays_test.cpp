@@ -2,6 +2,7 @@
 
 #include "duel/odds.h"
 #include "ui/clickablelabel.h"
+#include "ui/oddschart.h"
 #include "ui/oddsformat.h"
 
 #include <QDesktopServices>
@@ -54,6 +55,8 @@ private slots:
     void formatMethod_data();
     void formatMethod();
     void describeLengths();
+    void chartSpansThePlausibleMoves();
+    void chartGridSteps();
 };
 
 void OverlaysTest::stacking()
@@ -405,6 +408,41 @@ void OverlaysTest::describeLengths()
     oneMove.lengthByOutcome[1][0] = 1.0;
     QCOMPARE(ui::describeLengths(oneMove),
              QStringLiteral("Чаще всего дуэль длится 1 ход; 90 % дуэлей кончаются на 1-м ходу."));
+}
+
+void OverlaysTest::chartSpansThePlausibleMoves()
+{
+    const auto shown = [](const duel::DuelSetup &setup) {
+        return OddsChart::lastMoveShown(duel::duelOdds(setup));
+    };
+    // The worked example: 99.9 % of duels are over by move 40 or so.
+    const int worked = shown({duel::DuelKind::Mixed, {20, 4, 4, 3}, {22, 4, 4, 3}});
+    QVERIFY2(worked > 20 && worked < 60 && worked % 10 == 0, qPrintable(QString::number(worked)));
+    // One move settles it: the smallest span.
+    QCOMPARE(shown({duel::DuelKind::ColdArms, {50, 0, 1, 0}, {1, 0, 1, 0}}), 5);
+    // Nobody can fall: everything happens on the last move, which must show.
+    QCOMPARE(shown({duel::DuelKind::Pistols, {10, 3, 3, 6}, {12, 3, 3, 6}}), duel::kLastMove);
+
+    duel::DuelOdds odds;
+    odds.lengthByOutcome[7][0] = 0.9985;
+    odds.lengthByOutcome[23][1] = 0.001;
+    odds.lengthByOutcome[duel::kLastMove][3] = 0.0005; // undecided, yet inside the 0.1 %
+    QCOMPARE(OddsChart::lastMoveShown(odds), 25);
+    odds.lengthByOutcome[duel::kLastMove][3] = 0.002; // now beyond it: the span reaches 101
+    odds.lengthByOutcome[7][0] = 0.997;
+    QCOMPARE(OddsChart::lastMoveShown(odds), duel::kLastMove);
+}
+
+void OverlaysTest::chartGridSteps()
+{
+    const std::pair<double, double> cases[] = {
+        {1.0, 50}, {0.6, 20}, {0.25, 5}, {0.12, 5}, {0.05, 1}, {0.034, 1}, {0.009, 0.2},
+    };
+    for (const auto &[tallest, step] : cases) {
+        QCOMPARE(OddsChart::gridStep(tallest), step);
+        const double lines = std::ceil(tallest * 100 / step - 1e-9);
+        QVERIFY2(lines >= 2 && lines <= 5, qPrintable(QString::number(tallest)));
+    }
 }
 
 QTEST_MAIN(OverlaysTest)

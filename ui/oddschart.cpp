@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -14,6 +15,26 @@ constexpr int kScaleWidth = 52;
 const std::array<const char *, duel::kOutcomeCount> kOutcomeNames = {
     "победа №1", "победа №2", "оба убиты", "никто не пал",
 };
+
+double lengthShare(const duel::DuelOdds &odds, int move)
+{
+    double total = 0;
+    for (const double p : odds.lengthByOutcome[static_cast<std::size_t>(move)])
+        total += p;
+    return total;
+}
+
+// A grid line's label: "10 %", "2,5 %", "0,05 %".
+QString percentLabel(double percent)
+{
+    int decimals = 0;
+    while (decimals < 3 && std::abs(percent * std::pow(10.0, decimals)
+                                    - std::round(percent * std::pow(10.0, decimals)))
+                               > 1e-6)
+        ++decimals;
+    return QString::number(percent, 'f', decimals).replace(QLatin1Char('.'), QLatin1Char(','))
+           + QStringLiteral(" %");
+}
 
 } // namespace
 
@@ -38,6 +59,26 @@ QColor OddsChart::outcomeColour(duel::Outcome outcome)
     return Qt::black;
 }
 
+int OddsChart::lastMoveShown(const duel::DuelOdds &odds)
+{
+    const int last = duel::lengthReachedBy(odds, 0.999);
+    const int step = last <= 30 ? 5 : 10;
+    const int tidy = (last + step - 1) / step * step;
+    // An undecided share, or a tidy end past the last move: show them all.
+    return tidy >= duel::kLastMove - 1 ? duel::kLastMove : std::max(tidy, step);
+}
+
+double OddsChart::gridStep(double tallest)
+{
+    const double percent = std::max(tallest * 100, 1e-9);
+    const double power = std::pow(10.0, std::floor(std::log10(percent)));
+    for (const double factor : {0.5, 1.0, 2.0, 5.0, 10.0}) {
+        if (percent / (factor * power) <= 5)
+            return factor * power;
+    }
+    return 10 * power;
+}
+
 void OddsChart::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -59,37 +100,50 @@ void OddsChart::paintEvent(QPaintEvent *)
         x += 16 + painter.fontMetrics().horizontalAdvance(name) + 16;
     }
 
-    // Bars: one a move, stacked by outcome, scaled to the tallest.
-    const QRect plot(kScaleWidth, kLegendHeight + 6, width() - kScaleWidth - 8,
-                     height() - kLegendHeight - kAxisHeight - 10);
+    const QRect plot(kScaleWidth, kLegendHeight + 10, width() - kScaleWidth - 8,
+                     height() - kLegendHeight - kAxisHeight - 14);
+    const int lastMove = lastMoveShown(m_odds);
     double tallest = 0;
-    for (int move = 1; move <= duel::kLastMove; ++move) {
-        double total = 0;
-        for (const double p : m_odds.lengthByOutcome[static_cast<std::size_t>(move)])
-            total += p;
-        tallest = std::max(tallest, total);
-    }
+    for (int move = 1; move <= lastMove; ++move)
+        tallest = std::max(tallest, lengthShare(m_odds, move));
     painter.setPen(palette().color(QPalette::Mid));
     painter.drawLine(plot.bottomLeft(), plot.bottomRight());
-    painter.setPen(palette().color(QPalette::Text));
-    const QString top = QString::number(tallest * 100, 'f', 1).replace('.', ',') + " %";
-    painter.drawText(QRect(0, plot.top() - 6, kScaleWidth - 4, 14), Qt::AlignRight, top);
     if (tallest <= 0)
         return;
 
-    const double slot = double(plot.width()) / duel::kLastMove;
-    for (int move = 1; move <= duel::kLastMove; ++move) {
+    // The scale: grid lines at tidy percentages, the top one at or above the
+    // tallest bar.
+    const double step = gridStep(tallest);
+    const double top = std::ceil(tallest * 100 / step - 1e-9) * step;
+    const auto yOf = [&](double percent) {
+        return plot.bottom() - percent / top * plot.height();
+    };
+    for (double percent = step; percent <= top + step / 2; percent += step) {
+        const double y = yOf(percent);
+        painter.setPen(QPen(palette().color(QPalette::Midlight), 1, Qt::DotLine));
+        painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+        painter.setPen(palette().color(QPalette::Text));
+        painter.drawText(QRectF(0, y - 7, kScaleWidth - 6, 14), Qt::AlignRight | Qt::AlignVCenter,
+                         percentLabel(percent));
+    }
+
+    // Bars: one a move, stacked by outcome.
+    const double slot = double(plot.width()) / lastMove;
+    const int labelEvery = lastMove <= 20 ? 1 : lastMove <= 50 ? 5 : 10;
+    for (int move = 1; move <= lastMove; ++move) {
         const double left = plot.left() + (move - 1) * slot;
         double bottom = plot.bottom();
         for (int o = 0; o < duel::kOutcomeCount; ++o) {
             const double p = m_odds.lengthByOutcome[static_cast<std::size_t>(move)]
                                                    [static_cast<std::size_t>(o)];
-            const double h = p / tallest * plot.height();
+            const double h = p * 100 / top * plot.height();
             painter.fillRect(QRectF(left + 0.5, bottom - h, std::max(1.0, slot - 1), h),
                              outcomeColour(static_cast<duel::Outcome>(o)));
             bottom -= h;
         }
-        if (move == 1 || (move % 10 == 0 && move < 100) || move == duel::kLastMove) {
+        const bool labelled = move == 1 || move == lastMove
+                              || (move % labelEvery == 0 && lastMove - move >= labelEvery / 2);
+        if (labelled) {
             painter.setPen(palette().color(QPalette::Text));
             painter.drawText(QRectF(left - 10, plot.bottom() + 3, slot + 20, 14), Qt::AlignHCenter,
                              QString::number(move));
