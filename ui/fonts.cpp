@@ -1,5 +1,6 @@
 #include "fonts.h"
 
+#include <QFont>
 #include <QFontDatabase>
 #include <QStringList>
 
@@ -10,32 +11,47 @@ namespace {
 
 const QString kTahoma = QStringLiteral("Tahoma");
 
-// Where Debian's fonts-wine puts its Tahoma (regular and bold).
-const char *const kWineTahomaFiles[] = {
-    "/usr/share/wine/fonts/tahoma.ttf",
-    "/usr/share/wine/fonts/tahomabd.ttf",
+// Where Debian's fonts-wine puts its regular Tahoma.
+const char *const kWineTahoma = "/usr/share/wine/fonts/tahoma.ttf";
+
+// Emboldened regular Tahoma, widened by this much, matches the bold face's
+// widths: 353 and 252 px against the window's 354 and 254 px labels.
+constexpr int kSyntheticBoldStretch = 115;
+
+struct InterfaceFont {
+    QString family;
+    int boldStretch = QFont::Unstretched;
 };
 
-QString findOrRegisterTahoma()
+InterfaceFont findOrRegisterTahoma()
 {
     if (QFontDatabase::families().contains(kTahoma))
-        return kTahoma;
-    for (const char *file : kWineTahomaFiles)
-        QFontDatabase::addApplicationFont(QString::fromUtf8(file));
+        return {kTahoma};
+    QFontDatabase::addApplicationFont(QString::fromUtf8(kWineTahoma));
     if (QFontDatabase::families().contains(kTahoma))
-        return kTahoma;
+        return {kTahoma, kSyntheticBoldStretch};
 
     std::fprintf(stderr, "quorvane: warning: the Tahoma font was not found (install "
                          "fonts-wine); using the default sans font\n");
-    return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    return {QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()};
+}
+
+const InterfaceFont &interfaceFont()
+{
+    static const InterfaceFont font = findOrRegisterTahoma();
+    return font;
 }
 
 } // namespace
 
 QString interfaceFontFamily()
 {
-    static const QString family = findOrRegisterTahoma();
-    return family;
+    return interfaceFont().family;
+}
+
+int boldStretch()
+{
+    return interfaceFont().boldStretch;
 }
 
 } // namespace ui

@@ -90,6 +90,7 @@ void OddsChart::paintEvent(QPaintEvent *)
     QFont small = font();
     small.setPixelSize(12);
     small.setBold(false);
+    small.setStretch(QFont::Unstretched);
     painter.setFont(small);
     int x = 8;
     for (int o = 0; o < duel::kOutcomeCount; ++o) {

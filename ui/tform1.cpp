@@ -48,6 +48,7 @@ QFont resolveFont(const ui::FontSpec &own, QFont inherited)
         inherited.setPixelSize(own.pixelSize);
     if (own.weight != ui::Weight::Inherited)
         inherited.setBold(own.weight == ui::Weight::Bold);
+    inherited.setStretch(inherited.bold() ? ui::boldStretch() : QFont::Unstretched);
     if (own.underline)
         inherited.setUnderline(true);
     return inherited;
