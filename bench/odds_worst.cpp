@@ -111,7 +111,8 @@ int timeOne(int argc, char **argv)
     if (!setup || c.kind < 0 || c.kind > 2)
         return 2;
     bool exact = false;
-    std::printf("%.3f %d\n", timeWarm(*setup, exact), exact ? 1 : 0);
+    const double ms = timeWarm(*setup, exact);
+    std::printf("%.3f %s\n", ms, exact ? "exact" : "sampled");
     return 0;
 }
 
