@@ -19,8 +19,9 @@ public:
     virtual std::uint32_t millisecondCount() = 0;
 };
 
-// The machine's monotonic clock: nanoseconds as the high-resolution counter,
-// milliseconds as the fallback.
+// The machine's clock. On Linux: the monotonic clock in nanoseconds as the
+// high-resolution counter, milliseconds as the fallback. On Windows: the
+// performance counter, and the tick count as the fallback.
 class SystemClock final : public Clock {
 public:
     std::optional<std::uint64_t> highResolutionCount() override;

@@ -4,6 +4,7 @@
 #include "windowfixture.h"
 
 #include "ui/clickablelabel.h"
+#include "ui/desktop.h"
 #include "ui/formlayout.h"
 #include "ui/placement.h"
 
@@ -46,6 +47,7 @@ class AccessTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void desktopGuard();
     void fittedPosition_data();
     void fittedPosition();
     void windowOpensWhollyOnTheScreen();
@@ -63,6 +65,34 @@ private slots:
 public slots:
     void ignoreUrl(const QUrl &) {}
 };
+
+// Linux needs a display named to show a window; Windows always has its
+// desktop, even when a Unix display variable happens to be set or not.
+void AccessTest::desktopGuard()
+{
+    const char *names[] = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+    QList<QByteArray> saved;
+    for (const char *name : names) {
+        saved << qgetenv(name);
+        qunsetenv(name);
+    }
+#ifdef Q_OS_WIN
+    const bool expected = true;
+#else
+    const bool expected = false;
+#endif
+    const bool available = ui::graphicalDesktopAvailable();
+    qputenv("DISPLAY", ":5");
+    const bool withDisplay = ui::graphicalDesktopAvailable();
+    for (int i = 0; i < 3; ++i) {
+        if (saved[i].isNull())
+            qunsetenv(names[i]);
+        else
+            qputenv(names[i], saved[i]);
+    }
+    QCOMPARE(available, expected);
+    QVERIFY(withDisplay);
+}
 
 void AccessTest::fittedPosition_data()
 {
