@@ -5,7 +5,8 @@ BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test test-sanitize bench package pictures clean
+.PHONY: all deps build run test test-sanitize bench package pictures clean \
+	windows-deps windows test-windows
 
 all: build
 
@@ -42,6 +43,20 @@ bench: deps
 package: deps
 	tools/build-package build-package
 
+# The Windows version, cross-built: build-windows/ gets quorvane-VERSION-win64.zip
+# and quorvane-VERSION-win64-setup.exe. The first run also builds Qt for
+# Windows into ~/.cache/quorvane (about an hour on two cores).
+windows-deps: deps
+	@tools/install-packages tools/windows/debian-packages
+
+windows: windows-deps
+	tools/windows/build build-windows
+
+# The Windows build's tests under Wine, and the zip and installer tried as a
+# user would (needs the Linux build for its log checker).
+test-windows: windows build
+	tools/windows/test build-windows
+
 # Redraws the overlays' pictures and the README's screenshot.
 pictures: build
 	QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/tools/make-help-picture ui/pictures/help.png
@@ -49,4 +64,4 @@ pictures: build
 	QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/tools/screenshot docs/screenshot.png
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) build-bench build-package
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) build-bench build-package build-windows
