@@ -27,26 +27,44 @@ execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libstdc++-6.dll
 get_filename_component(gcc_runtime ${stdcxx_dll} DIRECTORY)
 set(QUORVANE_DLL_DIRS ${qt_bin} ${jpeg_prefix}/bin ${gcc_runtime} /usr/x86_64-w64-mingw32/lib)
 
+# CMake looks Windows DLLs up by their lower-case names, as Windows would; on
+# Linux's case-sensitive disks Qt6Core.dll is then not found. So the look-up
+# goes through a folder of lower-case links, and the real files are installed.
+set(dll_links ${CMAKE_BINARY_DIR}/dll-links)
 install(CODE "
+    file(REMOVE_RECURSE ${dll_links})
+    file(MAKE_DIRECTORY ${dll_links})
+    foreach(dir ${QUORVANE_DLL_DIRS})
+        file(GLOB dlls \${dir}/*.dll)
+        foreach(dll \${dlls})
+            get_filename_component(name \${dll} NAME)
+            string(TOLOWER \${name} lower)
+            if(NOT EXISTS ${dll_links}/\${lower})
+                file(CREATE_LINK \${dll} ${dll_links}/\${lower} SYMBOLIC)
+            endif()
+        endforeach()
+    endforeach()
     set(CMAKE_GET_RUNTIME_DEPENDENCIES_PLATFORM windows+pe)
     set(CMAKE_GET_RUNTIME_DEPENDENCIES_TOOL objdump)
     set(CMAKE_GET_RUNTIME_DEPENDENCIES_COMMAND x86_64-w64-mingw32-objdump)
     file(GET_RUNTIME_DEPENDENCIES
         EXECUTABLES \$<TARGET_FILE:quorvane>
         LIBRARIES ${QUORVANE_QT_PLUGINS}
-        DIRECTORIES ${QUORVANE_DLL_DIRS}
+        DIRECTORIES ${dll_links}
         RESOLVED_DEPENDENCIES_VAR found
         UNRESOLVED_DEPENDENCIES_VAR system
         PRE_EXCLUDE_REGEXES \"^api-ms-\" \"^ext-ms-\"
         POST_EXCLUDE_REGEXES \"[Ss]ystem32\")
-    foreach(dll \${found})
+    foreach(link \${found})
+        file(REAL_PATH \${link} dll)
         file(INSTALL \${dll} DESTINATION \${CMAKE_INSTALL_PREFIX})
     endforeach()
+    message(STATUS \"Left to Windows: \${system}\")
 ")
 
 # The licences of what the folder holds, put together from the texts Debian
 # ships with the sources each part was built from.
-execute_process(COMMAND dpkg-query -W -f=${Version} qt6-base-dev
+execute_process(COMMAND dpkg-query -W -f=\${Version} qt6-base-dev
     OUTPUT_VARIABLE qt_debian_version)
 set(licences ${CMAKE_BINARY_DIR}/licences)
 file(READ /usr/share/common-licenses/LGPL-3 lgpl3)
