@@ -104,8 +104,9 @@ void TForm1Test::controls()
     else
         QCOMPARE(designed.maxLength, -1);
 
-    // A label's text fits inside its box with the font it is drawn in.
-    if (qobject_cast<QLabel *>(widget)) {
+    // A label's text fits inside its box with the font it is drawn in (with
+    // Tahoma as Windows or Linux draw it; not Wine's own).
+    if (qobject_cast<QLabel *>(widget) && !runningUnderWine()) {
         const QFontMetrics metrics(font);
         QVERIFY2(metrics.horizontalAdvance(text) <= designed.geometry.width(),
                  qPrintable(QString::number(metrics.horizontalAdvance(text))));

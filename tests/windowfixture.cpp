@@ -7,6 +7,10 @@
 #include <QLineEdit>
 #include <QTest>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 WindowFixture::WindowFixture()
 {
     form->show();
@@ -52,6 +56,16 @@ QStringList WindowFixture::fieldTexts() const
     for (const QLineEdit *edit : form->findChildren<QLineEdit *>())
         all << edit->objectName() + QLatin1Char('=') + edit->text();
     return all;
+}
+
+bool runningUnderWine()
+{
+#ifdef Q_OS_WIN
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+#else
+    return false;
+#endif
 }
 
 QString shownText(const QWidget *widget)

@@ -4,10 +4,11 @@
 
 namespace ui {
 
-// The family every control's font uses: Tahoma. When the system knows no
-// Tahoma, Wine's free Tahoma is registered for this program only; if that is
-// missing too, one warning goes to standard error and the default sans family
-// is used. The look-up happens once per process.
+// The family every control's font uses: Tahoma. On Windows it is always
+// there. On Linux, when the system knows no Tahoma, Wine's free Tahoma is
+// registered for this program only; if that is missing too, one warning goes
+// to standard error and the default sans family is used. The look-up happens
+// once per process.
 QString interfaceFontFamily();
 
 // The stretch (in percent, as QFont::setStretch takes it) that bold text

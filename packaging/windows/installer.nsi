@@ -4,7 +4,8 @@
 ; Built by tools/windows/build, which defines VERSION, STAGE (the portable
 ; folder), FILES (the list of its files to remove), ICON and OUTFILE.
 
-Unicode true
+; A 64-bit installer for a 64-bit program (it also runs where 32-bit support is absent).
+Target amd64-unicode
 Name "Quorvane"
 OutFile "${OUTFILE}"
 Icon "${ICON}"
