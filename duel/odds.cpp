@@ -592,23 +592,11 @@ DuelOdds duelOdds(const DuelSetup &setup, const OddsLimits &limits)
     return sampler.odds();
 }
 
-namespace {
-
-double lengthShare(const DuelOdds &odds, int move)
-{
-    double total = 0;
-    for (const double p : odds.lengthByOutcome[static_cast<std::size_t>(move)])
-        total += p;
-    return total;
-}
-
-} // namespace
-
 int likeliestLength(const DuelOdds &odds)
 {
     int likeliest = 1;
     for (int move = 2; move <= kLastMove; ++move) {
-        if (lengthShare(odds, move) > lengthShare(odds, likeliest))
+        if (odds.lastingExactly(move) > odds.lastingExactly(likeliest))
             likeliest = move;
     }
     return likeliest;
@@ -620,7 +608,7 @@ int lengthReachedBy(const DuelOdds &odds, double share)
     constexpr double kSlack = 1e-12;
     double ended = 0;
     for (int move = 1; move < kLastMove; ++move) {
-        ended += lengthShare(odds, move);
+        ended += odds.lastingExactly(move);
         if (ended + kSlack >= share)
             return move;
     }

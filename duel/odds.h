@@ -41,6 +41,16 @@ struct DuelOdds {
     double unseenBound95 = 0;
 
     double probability(Outcome o) const { return outcome[static_cast<std::size_t>(o)]; }
+
+    // Probability that the duel lasts exactly `move` moves (1..kLastMove),
+    // however it ends.
+    double lastingExactly(int move) const
+    {
+        double total = 0;
+        for (const double p : lengthByOutcome[static_cast<std::size_t>(move)])
+            total += p;
+        return total;
+    }
 };
 
 // Limits of the exact calculation; past them the odds are sampled. The exact

@@ -195,7 +195,7 @@ void AccessTest::overlaysTakeAndGiveBackTheFocus_data()
     QTest::addColumn<QString>("opener");
     QTest::addColumn<QString>("panel");
     QTest::addColumn<QString>("closer");
-    for (const ui::OverlaySpec &overlay : ui::kOverlays) {
+    for (const ui::Overlay &overlay : ui::kOverlays) {
         const auto latin = [](std::string_view s) {
             return QString::fromLatin1(s.data(), qsizetype(s.size()));
         };
@@ -273,12 +273,12 @@ void AccessTest::linkWorksFromTheKeyboard()
 void AccessTest::screenReaderNames()
 {
     Fixture f;
-    for (const ui::AccessibleSpec &spec : ui::kAccessibleTexts) {
-        QWidget *widget = f.find(spec.control);
-        QCOMPARE(accessibleText(widget, QAccessible::Name), QString::fromUtf8(spec.name));
-        if (!spec.description.empty())
+    for (const ui::AccessibleText &entry : ui::kAccessibleTexts) {
+        QWidget *widget = f.find(entry.control);
+        QCOMPARE(accessibleText(widget, QAccessible::Name), QString::fromUtf8(entry.name));
+        if (!entry.description.empty())
             QCOMPARE(accessibleText(widget, QAccessible::Description),
-                     QString::fromUtf8(spec.description));
+                     QString::fromUtf8(entry.description));
     }
     // No two parameter fields sound alike, and each names its player.
     QStringList names;

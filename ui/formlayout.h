@@ -192,13 +192,13 @@ inline constexpr std::string_view kTabOrder[] = {
 
 // An overlay: its panel, the button that closes it and the corner button
 // that opens it. Listed from back to front.
-struct OverlaySpec {
+struct Overlay {
     std::string_view panel;
     std::string_view closeButton;
     std::string_view openButton;
 };
 
-inline constexpr OverlaySpec kOverlays[] = {
+inline constexpr Overlay kOverlays[] = {
     {"OddsPanel", "ForOddsClose", "btnOdds"},
     {"HelpPanel", "ForHelpClose", "ForHelp"},
     {"AboutPanel", "ForAboutClose", "btn3"},
@@ -206,13 +206,13 @@ inline constexpr OverlaySpec kOverlays[] = {
 
 // What a screen reader says for a control whose text alone does not say
 // what it is or whose it is, and a description where one helps.
-struct AccessibleSpec {
+struct AccessibleText {
     std::string_view control;
     std::string_view name;
     std::string_view description = {};
 };
 
-inline constexpr AccessibleSpec kAccessibleTexts[] = {
+inline constexpr AccessibleText kAccessibleTexts[] = {
     {"btnOdds", "Шансы дуэли"},
     {"btn3", "О программе"},
     {"ForHelp", "Справка"},

@@ -16,14 +16,6 @@ const std::array<const char *, duel::kOutcomeCount> kOutcomeNames = {
     "победа №1", "победа №2", "оба убиты", "никто не пал",
 };
 
-double lengthShare(const duel::DuelOdds &odds, int move)
-{
-    double total = 0;
-    for (const double p : odds.lengthByOutcome[static_cast<std::size_t>(move)])
-        total += p;
-    return total;
-}
-
 // A grid line's label: "10 %", "2,5 %", "0,05 %".
 QString percentLabel(double percent)
 {
@@ -106,7 +98,7 @@ void OddsChart::paintEvent(QPaintEvent *)
     const int lastMove = lastMoveShown(m_odds);
     double tallest = 0;
     for (int move = 1; move <= lastMove; ++move)
-        tallest = std::max(tallest, lengthShare(m_odds, move));
+        tallest = std::max(tallest, m_odds.lastingExactly(move));
     painter.setPen(palette().color(QPalette::Mid));
     painter.drawLine(plot.bottomLeft(), plot.bottomRight());
     if (tallest <= 0)

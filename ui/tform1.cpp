@@ -28,6 +28,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -200,11 +201,11 @@ void TForm1::buildControls()
     // The link's hint is the address without its final "/". Hints are never
     // shown in this window, so it serves screen readers only.
     control("Tarnhollow")->setAccessibleDescription(siteAddress().chopped(1));
-    for (const ui::AccessibleSpec &spec : ui::kAccessibleTexts) {
-        QWidget *widget = control(spec.control);
-        widget->setAccessibleName(fromUtf8(spec.name));
-        if (!spec.description.empty())
-            widget->setAccessibleDescription(fromUtf8(spec.description));
+    for (const ui::AccessibleText &entry : ui::kAccessibleTexts) {
+        QWidget *widget = control(entry.control);
+        widget->setAccessibleName(fromUtf8(entry.name));
+        if (!entry.description.empty())
+            widget->setAccessibleDescription(fromUtf8(entry.description));
     }
 
     for (const ui::BuddySpec &buddy : ui::kBuddies)
@@ -227,27 +228,31 @@ void TForm1::lookUpControls()
     m_ui.log1 = require<QLineEdit>("edt7");
     m_ui.log2 = require<QLineEdit>("edt8");
     m_ui.message = require<QLineEdit>("edt9");
-    m_ui.calculate = require<QPushButton>("btn1");
-    m_ui.exit = require<QPushButton>("btn2");
     m_ui.duelKinds = {require<QRadioButton>("fire1"), require<QRadioButton>("fire2"),
                       require<QRadioButton>("fire3")};
+    for (std::size_t i = 0; i < m_ui.overlays.size(); ++i) {
+        const ui::Overlay &overlay = ui::kOverlays[i];
+        m_ui.overlays[i] = {require<QFrame>(overlay.panel),
+                            require<QPushButton>(overlay.closeButton),
+                            require<QPushButton>(overlay.openButton)};
+    }
     m_ui.oddsPanel = require<QFrame>("OddsPanel");
     m_ui.helpPanel = require<QFrame>("HelpPanel");
     m_ui.aboutPanel = require<QFrame>("AboutPanel");
-    m_ui.openOdds = require<QPushButton>("btnOdds");
-    m_ui.openHelp = require<QPushButton>("ForHelp");
-    m_ui.openAbout = require<QPushButton>("btn3");
     m_ui.helpPicture = require<QLabel>("HelpImg");
     m_ui.aboutPicture = require<QLabel>("AboutImg");
     m_ui.link = require<ClickableLabel>("Tarnhollow");
     m_ui.oddsMethod = require<QLabel>("lblOddsMethod");
     m_ui.oddsError = require<QLabel>("lblOddsError");
-    m_ui.oddsCaptions = {require<QLabel>("lblOddsPlayer1"), require<QLabel>("lblOddsPlayer2"),
-                         require<QLabel>("lblOddsBoth"), require<QLabel>("lblOddsNobody"),
-                         require<QLabel>("lblOddsMoves")};
-    m_ui.oddsValues = {require<QLabel>("valOddsPlayer1"), require<QLabel>("valOddsPlayer2"),
-                       require<QLabel>("valOddsBoth"), require<QLabel>("valOddsNobody"),
-                       require<QLabel>("valOddsMoves")};
+    // Each odds value and its caption: "valOdds" and "lblOdds" with one name.
+    const std::string_view oddsNames[] = {"Player1", "Player2", "Both", "Nobody", "Moves"};
+    for (std::size_t i = 0; i < std::size(oddsNames); ++i) {
+        const std::string name(oddsNames[i]);
+        m_ui.oddsCaptions[i] = require<QLabel>("lblOdds" + name);
+        m_ui.oddsValues[i] = require<QLabel>("valOdds" + name);
+    }
+    for (const std::string_view name : ui::kOddsResultControls)
+        m_ui.oddsResults.push_back(require<QWidget>(name));
     m_ui.oddsChart = require<OddsChart>("OddsChart");
 
     m_duelKinds = new QButtonGroup(this);
@@ -412,9 +417,9 @@ void TForm1::FormCreate()
 void TForm1::openOverlay(QWidget *panel)
 {
     panel->show();
-    for (const ui::OverlaySpec &overlay : ui::kOverlays) {
-        if (control(overlay.panel) == panel)
-            control(overlay.closeButton)->setFocus(Qt::OtherFocusReason);
+    for (const OverlayControls &overlay : m_ui.overlays) {
+        if (overlay.panel == panel)
+            overlay.close->setFocus(Qt::OtherFocusReason);
     }
 }
 
@@ -424,20 +429,18 @@ void TForm1::closeOverlay(QWidget *panel)
 {
     const bool focusInside = panel->isAncestorOf(QApplication::focusWidget());
     panel->hide();
-    for (const ui::OverlaySpec &overlay : ui::kOverlays) {
-        if (control(overlay.panel) == panel && (focusInside || !focusWidget()))
-            control(overlay.openButton)->setFocus(Qt::OtherFocusReason);
+    for (const OverlayControls &overlay : m_ui.overlays) {
+        if (overlay.panel == panel && (focusInside || !focusWidget()))
+            overlay.open->setFocus(Qt::OtherFocusReason);
     }
 }
 
 // Escape closes the frontmost open overlay.
 void TForm1::closeTopOverlay()
 {
-    for (auto overlay = std::rbegin(ui::kOverlays); overlay != std::rend(ui::kOverlays);
-         ++overlay) {
-        QWidget *panel = control(overlay->panel);
-        if (panel->isVisible()) {
-            closeOverlay(panel);
+    for (auto overlay = m_ui.overlays.rbegin(); overlay != m_ui.overlays.rend(); ++overlay) {
+        if (overlay->panel->isVisible()) {
+            closeOverlay(overlay->panel);
             return;
         }
     }
@@ -535,8 +538,8 @@ void TForm1::ForOddsCloseClick()
 // Fills the odds overlay, or shows the input error there when there are no odds.
 void TForm1::showOdds(const std::optional<duel::DuelOdds> &odds)
 {
-    for (const std::string_view name : ui::kOddsResultControls)
-        control(name)->setVisible(odds.has_value());
+    for (QWidget *result : m_ui.oddsResults)
+        result->setVisible(odds.has_value());
     m_ui.oddsError->setVisible(!odds);
     m_ui.oddsError->setText(odds ? QString() : fromUtf8(duel::kInputErrorText));
     if (!odds)

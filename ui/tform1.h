@@ -12,6 +12,7 @@
 #include <array>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 class ClickableLabel;
 class OddsChart;
@@ -76,26 +77,31 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // An overlay's panel, its "Вернуться" button and the corner button that
+    // opens it.
+    struct OverlayControls {
+        QWidget *panel = nullptr;
+        QPushButton *close = nullptr;
+        QPushButton *open = nullptr;
+    };
+
     // The controls the handlers use, looked up once by name.
     struct Controls {
         std::array<QLineEdit *, 8> parameters{}; // in ui::kParameterFields order
         QLineEdit *log1 = nullptr;
         QLineEdit *log2 = nullptr;
         QLineEdit *message = nullptr;
-        QPushButton *calculate = nullptr;
-        QPushButton *exit = nullptr;
         std::array<QAbstractButton *, 3> duelKinds{}; // fire1, fire2, fire3
+        std::array<OverlayControls, 3> overlays{};    // in ui::kOverlays order, back to front
         QWidget *oddsPanel = nullptr;
         QWidget *helpPanel = nullptr;
         QWidget *aboutPanel = nullptr;
-        QPushButton *openOdds = nullptr;
-        QPushButton *openHelp = nullptr;
-        QPushButton *openAbout = nullptr;
         QLabel *helpPicture = nullptr;
         QLabel *aboutPicture = nullptr;
         ClickableLabel *link = nullptr;
         QLabel *oddsMethod = nullptr;
         QLabel *oddsError = nullptr;
+        std::vector<QWidget *> oddsResults; // ui::kOddsResultControls
         std::array<QLabel *, 5> oddsCaptions{}; // player 1, player 2, both, nobody, moves
         std::array<QLabel *, 5> oddsValues{};
         OddsChart *oddsChart = nullptr;
