@@ -127,9 +127,10 @@ void AccessTest::windowOpensWhollyOnTheScreen()
     Fixture f;
     const QRect available = f.form->screen()->availableGeometry();
     const QRect frame = f.form->frameGeometry();
-    const QRect designed(ui::kWindowPosition, frame.size());
+    const QPoint designedPlace(ui::kWindowLeft, ui::kWindowTop);
+    const QRect designed(designedPlace, frame.size());
     if (available.contains(designed))
-        QCOMPARE(frame.topLeft(), ui::kWindowPosition);
+        QCOMPARE(frame.topLeft(), designedPlace);
     else
         QVERIFY2(available.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4")
                                                            .arg(frame.x())
@@ -138,7 +139,7 @@ void AccessTest::windowOpensWhollyOnTheScreen()
                                                            .arg(frame.height())));
     const QByteArray expected = qgetenv("QUORVANE_EXPECT_DESIGNED_PLACE");
     if (!expected.isEmpty())
-        QCOMPARE(frame.topLeft() == ui::kWindowPosition, expected == "1");
+        QCOMPARE(frame.topLeft() == designedPlace, expected == "1");
 }
 
 void AccessTest::enterPressesTheFocusedButton_data()

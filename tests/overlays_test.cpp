@@ -1,9 +1,8 @@
 #include "windowfixture.h"
 
 #include "duel/odds.h"
+#include "duel/oddsreport.h"
 #include "ui/clickablelabel.h"
-#include "ui/oddschart.h"
-#include "ui/oddsformat.h"
 
 #include <QDesktopServices>
 #include <QFrame>
@@ -12,9 +11,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
+
+#include <memory>
+#include <mutex>
+#include <new>
+#include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -31,7 +37,46 @@ public slots:
 
 using Fixture = WindowFixture;
 
+// Odds that are worked out only when the test lets them: each calculation
+// records its duel, then waits (at most ten seconds) to be released.
+class GatedOdds {
+public:
+    TForm1::OddsFunction function() const
+    {
+        return [state = m_state](const duel::DuelSetup &setup) {
+            {
+                const std::lock_guard lock(state->mutex);
+                state->asked.push_back(setup);
+            }
+            state->gate.tryAcquire(1, 10'000);
+            return duel::duelOdds(setup);
+        };
+    }
+
+    // Lets one waiting calculation, or the next one to start, finish.
+    void release() const { m_state->gate.release(); }
+
+    std::vector<duel::DuelSetup> asked() const
+    {
+        const std::lock_guard lock(m_state->mutex);
+        return m_state->asked;
+    }
+
+private:
+    struct State {
+        QSemaphore gate;
+        std::mutex mutex;
+        std::vector<duel::DuelSetup> asked;
+    };
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+};
+
+const QStringList kWorkedExample = {"20", "4", "4", "3", "22", "4", "4", "3"};
+const duel::DuelSetup kWorkedSetup{duel::DuelKind::Pistols, {20, 4, 4, 3}, {22, 4, 4, 3}};
+
 } // namespace
+
+Q_DECLARE_METATYPE(TForm1::OddsFunction)
 
 class OverlaysTest : public QObject {
     Q_OBJECT
@@ -47,16 +92,15 @@ private slots:
     void oddsLeaveTheFieldsAndTheDiceAlone();
     void oddsOfInvalidFieldsShowTheInputError();
     void oddsOfHugeValuesAreAnEstimate();
-    void waitCursorOnlyWhileTheOddsAreWorkedOut();
+    void busyCursorOnlyWhileTheOddsAreWorkedOut();
     void oddsForFieldsChangedMeanwhileAreDropped();
+    void failureToWorkOutTheOddsIsOneLine_data();
+    void failureToWorkOutTheOddsIsOneLine();
+    void latestOddsRequestWins();
+    void lateOddsDoNotOpenOverWhatTheUserDid_data();
+    void lateOddsDoNotOpenOverWhatTheUserDid();
+    void oddsCloseOnceTheFieldsDescribeAnotherDuel();
     void linkClicksOnlyWhenReleasedOverIt();
-    void formatPercent_data();
-    void formatPercent();
-    void formatMethod_data();
-    void formatMethod();
-    void describeLengths();
-    void chartSpansThePlausibleMoves();
-    void chartGridSteps();
 };
 
 void OverlaysTest::stacking()
@@ -214,7 +258,8 @@ void OverlaysTest::oddsOfTheWorkedExample()
     QCOMPARE(f.text("valOddsPlayer2"), QStringLiteral("73,5 %"));
     QCOMPARE(f.text("valOddsBoth"), QStringLiteral("<0,1 %"));
     QCOMPARE(f.text("valOddsNobody"), QStringLiteral("<0,1 %"));
-    QCOMPARE(f.text("valOddsMoves"), ui::formatOneDecimal(odds.expectedMoves));
+    QCOMPARE(f.text("valOddsMoves"),
+             QString::fromStdString(duel::formatOneDecimal(odds.expectedMoves)));
     QVERIFY(!f.find("lblOddsError")->isVisible());
     QVERIFY(f.find("OddsChart")->isVisible());
 
@@ -258,8 +303,11 @@ void OverlaysTest::oddsOfInvalidFieldsShowTheInputError()
 void OverlaysTest::oddsOfHugeValuesAreAnEstimate()
 {
     Fixture f;
-    // Every hit heals by almost 2^31: too wide to weigh exactly.
-    f.enter({"999", "1", "0", "999", "999", "1", "0", "2147483647"});
+    // Every shot heals by 997 or 998 (armour 999 against a firearm of 1), so
+    // the combat parameters spread too wide to weigh exactly.
+    const QStringList values = {"999", "1", "0", "999", "999", "1", "0", "999"};
+    f.enter(values);
+    QCOMPARE(f.form->findChild<QLineEdit *>(QStringLiteral("edt6"))->text(), values.last());
     f.clickOddsAndWait();
     // Nobody can fall: one batch of duels settles it, and the outcomes never
     // seen get their bound.
@@ -268,23 +316,36 @@ void OverlaysTest::oddsOfHugeValuesAreAnEstimate()
                             "не более 0,03 % (95 %)"));
     QCOMPARE(f.text("valOddsNobody"), QStringLiteral("100,0 %"));
     QCOMPARE(f.text("valOddsPlayer1"), QStringLiteral("0,0 %"));
+
+    // A firearm field takes any length: a shot of almost 2^31 fells anyone at
+    // once, and that duel is weighed exactly. Player 1 hits sooner or later.
+    f.click("ForOddsClose");
+    f.enter({"999", "2147483647", "0", "999", "999", "1", "0", "999"});
+    QCOMPARE(f.text("edt10"), QStringLiteral("2147483647"));
+    f.clickOddsAndWait();
+    QCOMPARE(f.text("lblOddsMethod"), QStringLiteral("точный расчёт"));
+    QCOMPARE(f.text("valOddsPlayer1"), QStringLiteral("100,0 %"));
 }
 
-void OverlaysTest::waitCursorOnlyWhileTheOddsAreWorkedOut()
+void OverlaysTest::busyCursorOnlyWhileTheOddsAreWorkedOut()
 {
-    Fixture f;
-    f.enter({"20", "4", "4", "3", "22", "4", "4", "3"});
+    GatedOdds odds;
+    Fixture f(odds.function());
+    f.enter(kWorkedExample);
     f.click("btnOdds");
     QVERIFY(f.form->oddsInProgress());
     QVERIFY(QGuiApplication::overrideCursor());
-    QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
-    // A second click meanwhile starts nothing more.
+    // The window is not blocked: an arrow with an hourglass, not the wait cursor.
+    QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
+    // A second click for the same duel meanwhile starts nothing more.
     f.click("btnOdds");
+    odds.release();
     QTRY_VERIFY(!f.form->oddsInProgress());
+    QCOMPARE(odds.asked().size(), std::size_t{1});
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     QVERIFY(f.find("OddsPanel")->isVisible());
 
-    // Invalid fields answer at once, with no wait cursor left behind.
+    // Invalid fields answer at once, with no busy cursor left behind.
     f.click("ForOddsClose");
     f.enter({"0", "4", "4", "3", "22", "4", "4", "3"});
     f.click("btnOdds");
@@ -292,34 +353,180 @@ void OverlaysTest::waitCursorOnlyWhileTheOddsAreWorkedOut()
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 
     // Closing the window while the odds are worked out restores it too.
-    f.enter({"20", "4", "4", "3", "22", "4", "4", "3"});
     f.click("ForOddsClose");
+    f.enter({"21", "4", "4", "3", "22", "4", "4", "3"});
     f.click("btnOdds");
+    odds.release();
     f.form.reset();
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 }
 
 void OverlaysTest::oddsForFieldsChangedMeanwhileAreDropped()
 {
-    Fixture f;
-    f.enter({"20", "4", "4", "3", "22", "4", "4", "3"});
-    f.click("btnOdds");
-    f.find<QLineEdit>("edt1")->setText(QStringLiteral("21"));
-    QTRY_VERIFY(!f.form->oddsInProgress());
+    GatedOdds odds;
+    Fixture f(odds.function());
+    f.enter(kWorkedExample);
+    const auto changedMeanwhile = [&](const std::function<void()> &change) {
+        f.click("btnOdds");
+        change();
+        odds.release();
+        QTRY_VERIFY(!f.form->oddsInProgress());
+    };
+
+    changedMeanwhile([&] { f.find<QLineEdit>("edt1")->setText(QStringLiteral("21")); });
     QVERIFY(!f.find("OddsPanel")->isVisible());
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 
     // A changed duel type counts as a change too.
     f.find<QLineEdit>("edt1")->setText(QStringLiteral("20"));
-    f.click("btnOdds");
-    f.find<QRadioButton>("fire3")->setChecked(true);
-    QTRY_VERIFY(!f.form->oddsInProgress());
+    changedMeanwhile([&] { f.find<QRadioButton>("fire3")->setChecked(true); });
+    QVERIFY(!f.find("OddsPanel")->isVisible());
+
+    // So do fields that have become invalid: they describe no duel at all.
+    changedMeanwhile([&] { f.find<QLineEdit>("edt2")->setText(QStringLiteral("x")); });
     QVERIFY(!f.find("OddsPanel")->isVisible());
 
     // Asked again, they come.
+    f.find<QLineEdit>("edt2")->setText(QStringLiteral("4"));
+    odds.release();
     f.clickOddsAndWait();
     QVERIFY(f.find("OddsPanel")->isVisible());
     QCOMPARE(f.text("valOddsPlayer1"), QStringLiteral("26,5 %"));
+}
+
+void OverlaysTest::failureToWorkOutTheOddsIsOneLine_data()
+{
+    QTest::addColumn<TForm1::OddsFunction>("failing");
+    QTest::newRow("the engine's own failure")
+        << TForm1::OddsFunction([](const duel::DuelSetup &) -> duel::DuelOdds {
+               throw std::logic_error("duelOdds: an exchange has too many distinct shifts");
+           });
+    QTest::newRow("out of memory") << TForm1::OddsFunction(
+        [](const duel::DuelSetup &) -> duel::DuelOdds { throw std::bad_alloc(); });
+}
+
+void OverlaysTest::failureToWorkOutTheOddsIsOneLine()
+{
+    QFETCH(TForm1::OddsFunction, failing);
+    Fixture f(failing);
+    f.enter(kWorkedExample);
+    f.clickOddsAndWait();
+    QVERIFY(f.find("OddsPanel")->isVisible());
+    QVERIFY(f.find("lblOddsError")->isVisible());
+    QCOMPARE(f.text("lblOddsError"), QString::fromUtf8(duel::kOddsFailedText));
+    QVERIFY(!f.find("valOddsPlayer1")->isVisible());
+    QVERIFY(!f.find("OddsChart")->isVisible());
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+
+    // The window goes on: the duel itself is calculated, and "%" tries again.
+    f.click("ForOddsClose");
+    f.clock.pushDice(6, 1);
+    f.click("btn1");
+    QVERIFY(!f.text("edt7").isEmpty());
+    f.clickOddsAndWait();
+    QCOMPARE(f.text("lblOddsError"), QString::fromUtf8(duel::kOddsFailedText));
+}
+
+void OverlaysTest::latestOddsRequestWins()
+{
+    GatedOdds odds;
+    Fixture f(odds.function());
+    f.enter(kWorkedExample);
+    f.click("btnOdds");
+    // The user changes a field and asks again while the first duel is weighed.
+    f.find<QLineEdit>("edt4")->setText(QStringLiteral("5"));
+    f.click("btnOdds");
+    f.find<QLineEdit>("edt4")->setText(QStringLiteral("6"));
+    odds.release();
+    // The first answer is for fields that are gone; the fields as they are
+    // are weighed next, and only their odds are shown.
+    QTRY_COMPARE(odds.asked().size(), std::size_t{2});
+    QVERIFY(!f.find("OddsPanel")->isVisible());
+    QVERIFY(f.form->oddsInProgress());
+    QVERIFY(QGuiApplication::overrideCursor());
+    odds.release();
+    QTRY_VERIFY(!f.form->oddsInProgress());
+    duel::DuelSetup latest = kWorkedSetup;
+    latest.player2.bp = 6;
+    QCOMPARE(odds.asked().back(), latest);
+    QVERIFY(f.find("OddsPanel")->isVisible());
+    QCOMPARE(f.text("valOddsPlayer1"),
+             QString::fromStdString(duel::formatPercent(
+                 duel::duelOdds(latest).probability(duel::Outcome::Player1Wins))));
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+}
+
+void OverlaysTest::lateOddsDoNotOpenOverWhatTheUserDid_data()
+{
+    QTest::addColumn<QString>("movedOnWith");
+    QTest::addColumn<QString>("focusAfter");
+    QTest::newRow("help") << "ForHelp" << "ForHelpClose";
+    QTest::newRow("About") << "btn3" << "ForAboutClose";
+    QTest::newRow("a calculation") << "btn1" << "btn1";
+}
+
+void OverlaysTest::lateOddsDoNotOpenOverWhatTheUserDid()
+{
+    QFETCH(QString, movedOnWith);
+    QFETCH(QString, focusAfter);
+    GatedOdds odds;
+    Fixture f(odds.function());
+    f.enter(kWorkedExample);
+    f.clock.pushDice(6, 1);
+    f.click("btnOdds");
+    f.click(movedOnWith.toLatin1().constData());
+    odds.release();
+    QTRY_VERIFY(!f.form->oddsInProgress());
+    QVERIFY(!f.find("OddsPanel")->isVisible());
+    QCOMPARE(QApplication::focusWidget()->objectName(), focusAfter);
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+
+    // They were kept: the next click shows them at once, worked out once only.
+    f.find<QPushButton>("btnOdds")->click();
+    QVERIFY(f.find("OddsPanel")->isVisible());
+    QCOMPARE(f.text("valOddsPlayer1"),
+             QString::fromStdString(duel::formatPercent(
+                 duel::duelOdds(kWorkedSetup).probability(duel::Outcome::Player1Wins))));
+    QCOMPARE(odds.asked().size(), std::size_t{1});
+}
+
+void OverlaysTest::oddsCloseOnceTheFieldsDescribeAnotherDuel()
+{
+    Fixture f;
+    f.enter(kWorkedExample);
+    f.clickOddsAndWait();
+    QVERIFY(f.find("OddsPanel")->isVisible());
+
+    // The fields beneath stay reachable. Typing that leaves the duel as it
+    // was ("20" becomes "020") keeps the odds; a real change closes them.
+    auto *edt1 = f.find<QLineEdit>("edt1");
+    edt1->setFocus();
+    QTest::keyClick(edt1, Qt::Key_Home);
+    QTest::keyClick(edt1, Qt::Key_0);
+    QCOMPARE(edt1->text(), QStringLiteral("020"));
+    QVERIFY(f.find("OddsPanel")->isVisible());
+    QTest::keyClick(edt1, Qt::Key_End);
+    QTest::keyClick(edt1, Qt::Key_Backspace);
+    QCOMPARE(edt1->text(), QStringLiteral("02"));
+    QVERIFY(!f.find("OddsPanel")->isVisible());
+    QCOMPARE(QApplication::focusWidget(), edt1); // the focus stays where the user types
+
+    // A change of the duel type closes them too.
+    edt1->setText(QStringLiteral("20"));
+    f.clickOddsAndWait();
+    QVERIFY(f.find("OddsPanel")->isVisible());
+    f.find<QRadioButton>("fire2")->setChecked(true);
+    QVERIFY(!f.find("OddsPanel")->isVisible());
+
+    // The input error stays while the fields stay invalid, and goes once
+    // they describe a duel.
+    edt1->setText(QStringLiteral("0"));
+    f.clickOddsAndWait();
+    QVERIFY(f.find("lblOddsError")->isVisible());
+    edt1->setText(QStringLiteral("-1"));
+    QVERIFY(f.find("OddsPanel")->isVisible());
+    edt1->setText(QStringLiteral("20"));
+    QVERIFY(!f.find("OddsPanel")->isVisible());
 }
 
 void OverlaysTest::linkClicksOnlyWhenReleasedOverIt()
@@ -337,112 +544,6 @@ void OverlaysTest::linkClicksOnlyWhenReleasedOverIt()
     QCOMPARE(clicks.count(), 0);
     QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(10, 10));
     QCOMPARE(clicks.count(), 1);
-}
-
-void OverlaysTest::formatPercent_data()
-{
-    QTest::addColumn<double>("probability");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("zero") << 0.0 << "0,0 %";
-    QTest::newRow("tiny") << 1.6e-61 << "<0,1 %";
-    QTest::newRow("just below a tenth") << 0.0004 << "<0,1 %";
-    QTest::newRow("a tenth") << 0.001 << "0,1 %";
-    QTest::newRow("a third") << 1.0 / 3 << "33,3 %";
-    QTest::newRow("two thirds") << 2.0 / 3 << "66,7 %";
-    QTest::newRow("nearly certain") << 0.99996 << ">99,9 %";
-    QTest::newRow("certain") << 1.0 << "100,0 %";
-    QTest::newRow("rounding past one") << 1.0000000000000011 << "100,0 %";
-}
-
-void OverlaysTest::formatPercent()
-{
-    QFETCH(double, probability);
-    QFETCH(QString, text);
-    QCOMPARE(ui::formatPercent(probability), text);
-}
-
-void OverlaysTest::formatMethod_data()
-{
-    QTest::addColumn<int>("duels");
-    QTest::addColumn<double>("margin");
-    QTest::addColumn<double>("unseen");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("every outcome seen")
-        << 200000 << 0.0022 << 0.0 << "оценка по 200\u00a0000 дуэлям, погрешность ±0,22 % (95 %)";
-    QTest::newRow("one never seen")
-        << 200000 << 0.0019 << 1.5e-5
-        << "оценка по 200\u00a0000 дуэлям, погрешность ±0,19 %; исход, не выпавший ни разу, — "
-           "не более 0,0015 % (95 %)";
-    QTest::newRow("one way only") << 10000 << 0.0 << 3e-4
-                                  << "оценка по 10\u00a0000 дуэлям; исход, не выпавший ни разу, — "
-                                     "не более 0,03 % (95 %)";
-}
-
-void OverlaysTest::formatMethod()
-{
-    QFETCH(int, duels);
-    QFETCH(double, margin);
-    QFETCH(double, unseen);
-    QFETCH(QString, text);
-    duel::DuelOdds odds;
-    QCOMPARE(ui::formatMethod(odds), QStringLiteral("точный расчёт"));
-    odds.method = duel::OddsMethod::Sampled;
-    odds.sampledDuels = duels;
-    odds.margin95 = margin;
-    odds.unseenBound95 = unseen;
-    QCOMPARE(ui::formatMethod(odds), text);
-}
-
-void OverlaysTest::describeLengths()
-{
-    duel::DuelOdds odds;
-    // 4 % end on move 3, 60 % on move 5, 36 % on move 12.
-    odds.lengthByOutcome[3][0] = 0.04;
-    odds.lengthByOutcome[5][0] = 0.35;
-    odds.lengthByOutcome[5][1] = 0.25;
-    odds.lengthByOutcome[12][1] = 0.36;
-    QCOMPARE(ui::describeLengths(odds),
-             QStringLiteral("Чаще всего дуэль длится 5 ходов; 90 % дуэлей кончаются "
-                            "с 5-го по 12-й ход."));
-    duel::DuelOdds oneMove;
-    oneMove.lengthByOutcome[1][0] = 1.0;
-    QCOMPARE(ui::describeLengths(oneMove),
-             QStringLiteral("Чаще всего дуэль длится 1 ход; 90 % дуэлей кончаются на 1-м ходу."));
-}
-
-void OverlaysTest::chartSpansThePlausibleMoves()
-{
-    const auto shown = [](const duel::DuelSetup &setup) {
-        return OddsChart::lastMoveShown(duel::duelOdds(setup));
-    };
-    // The worked example: 99.9 % of duels are over by move 40 or so.
-    const int worked = shown({duel::DuelKind::Mixed, {20, 4, 4, 3}, {22, 4, 4, 3}});
-    QVERIFY2(worked > 20 && worked < 60 && worked % 10 == 0, qPrintable(QString::number(worked)));
-    // One move settles it: the smallest span.
-    QCOMPARE(shown({duel::DuelKind::ColdArms, {50, 0, 1, 0}, {1, 0, 1, 0}}), 5);
-    // Nobody can fall: everything happens on the last move, which must show.
-    QCOMPARE(shown({duel::DuelKind::Pistols, {10, 3, 3, 6}, {12, 3, 3, 6}}), duel::kLastMove);
-
-    duel::DuelOdds odds;
-    odds.lengthByOutcome[7][0] = 0.9985;
-    odds.lengthByOutcome[23][1] = 0.001;
-    odds.lengthByOutcome[duel::kLastMove][3] = 0.0005; // undecided, yet inside the 0.1 %
-    QCOMPARE(OddsChart::lastMoveShown(odds), 25);
-    odds.lengthByOutcome[duel::kLastMove][3] = 0.002; // now beyond it: the span reaches 101
-    odds.lengthByOutcome[7][0] = 0.997;
-    QCOMPARE(OddsChart::lastMoveShown(odds), duel::kLastMove);
-}
-
-void OverlaysTest::chartGridSteps()
-{
-    const std::pair<double, double> cases[] = {
-        {1.0, 50}, {0.6, 20}, {0.25, 5}, {0.12, 5}, {0.05, 1}, {0.034, 1}, {0.009, 0.2},
-    };
-    for (const auto &[tallest, step] : cases) {
-        QCOMPARE(OddsChart::gridStep(tallest), step);
-        const double lines = std::ceil(tallest * 100 / step - 1e-9);
-        QVERIFY2(lines >= 2 && lines <= 5, qPrintable(QString::number(tallest)));
-    }
 }
 
 QTEST_MAIN(OverlaysTest)

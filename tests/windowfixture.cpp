@@ -11,7 +11,8 @@
 #include <windows.h>
 #endif
 
-WindowFixture::WindowFixture()
+WindowFixture::WindowFixture(TForm1::OddsFunction odds)
+    : form(std::make_unique<TForm1>(dice, std::move(odds)))
 {
     form->show();
     QApplication::setActiveWindow(form.get());

@@ -14,9 +14,10 @@
 struct WindowFixture {
     duel::ReplayClock clock{{}};
     duel::DiceRoller dice{clock};
-    std::unique_ptr<TForm1> form = std::make_unique<TForm1>(dice);
+    std::unique_ptr<TForm1> form;
 
-    WindowFixture();
+    // `odds` works out the odds in place of duel::duelOdds, when given.
+    explicit WindowFixture(TForm1::OddsFunction odds = {});
 
     // The control named `name`; a missing one ends the test run.
     QWidget *find(std::string_view name) const;

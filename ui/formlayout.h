@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QRect>
+// The window's design as plain data: every control's place, size, text and
+// font, and the texts a screen reader hears. It needs no Qt, so that the web
+// page is made from the same table.
 
 #include <climits>
 #include <span>
@@ -34,13 +36,21 @@ struct FontSpec {
 
 inline constexpr int kNoLengthLimit = INT_MAX;
 
+// A place and size in pixels, relative to a control's container.
+struct Box {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
 // One control of the main window: its name (also its objectName), kind,
 // container, geometry relative to that container, text (UTF-8) and font.
 struct ControlSpec {
     std::string_view name;
     ControlKind kind;
     std::string_view parent; // empty: the window itself
-    QRect geometry;
+    Box geometry;
     std::string_view text;
     FontSpec font;
     int maxLength = kNoLengthLimit; // edit fields only
@@ -54,8 +64,12 @@ struct BuddySpec {
 
 inline constexpr std::string_view kWindowName = "Form1";
 inline constexpr std::string_view kWindowCaption = "Quorvane";
-inline constexpr QPoint kWindowPosition{266, 230};
-inline constexpr QSize kClientSize{723, 578};
+// The window's designed place on the screen (its frame's top-left corner) and
+// the size of its working area.
+inline constexpr int kWindowLeft = 266;
+inline constexpr int kWindowTop = 230;
+inline constexpr int kClientWidth = 723;
+inline constexpr int kClientHeight = 578;
 inline constexpr FontSpec kWindowFont{13, Weight::Bold};
 
 // The application id, shared by the desktop entry, the metainfo and the icon.

@@ -5,10 +5,11 @@
 #include "formlayout.h"
 #include "jpegdecoder.h"
 #include "oddschart.h"
-#include "oddsformat.h"
 #include "placement.h"
+#include "utf8.h"
 
 #include "duel/diceroller.h"
+#include "duel/oddsreport.h"
 #include "duel/validation.h"
 
 #include <QApplication>
@@ -32,10 +33,7 @@
 
 namespace {
 
-QString fromUtf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+using ui::fromUtf8;
 
 QString nameOf(std::string_view name)
 {
@@ -130,9 +128,12 @@ bool isEnterKey(int key)
 
 } // namespace
 
-TForm1::TForm1(duel::DiceRoller &dice, QWidget *parent)
+TForm1::TForm1(duel::DiceRoller &dice, OddsFunction odds, QWidget *parent)
     : QWidget(parent)
     , m_dice(dice)
+    , m_oddsFunction(odds ? std::move(odds) : [](const duel::DuelSetup &setup) {
+        return duel::duelOdds(setup);
+    })
 {
     setObjectName(nameOf(ui::kWindowName));
     setWindowTitle(fromUtf8(ui::kWindowCaption));
@@ -148,8 +149,8 @@ TForm1::TForm1(duel::DiceRoller &dice, QWidget *parent)
 
     QFont windowFont(ui::interfaceFontFamily());
     setFont(resolveFont(ui::kWindowFont, windowFont));
-    resize(ui::kClientSize);
-    move(ui::kWindowPosition);
+    resize(ui::kClientWidth, ui::kClientHeight);
+    move(ui::kWindowLeft, ui::kWindowTop);
 
     buildControls();
     lookUpControls();
@@ -189,7 +190,8 @@ void TForm1::buildControls()
         QWidget *parent = control(entry.parent);
         QWidget *widget = createControl(entry, parent);
         widget->setObjectName(nameOf(entry.name));
-        widget->setGeometry(entry.geometry);
+        const ui::Box &box = entry.geometry;
+        widget->setGeometry(box.left, box.top, box.width, box.height);
         widget->setFont(resolveFont(entry.font, parent->font()));
         if (entry.font.red) {
             QPalette palette = widget->palette();
@@ -288,9 +290,12 @@ void TForm1::connectHandlers()
     }
     connect(m_ui.link, &ClickableLabel::clicked, this, &TForm1::TarnhollowClick);
     // Enter in a parameter field calculates, as a dialog's default button would.
-    for (QLineEdit *field : m_ui.parameters)
+    for (QLineEdit *field : m_ui.parameters) {
         connect(field, &QLineEdit::returnPressed, this, &TForm1::btn1Click);
-    connect(&m_oddsWatcher, &QFutureWatcher<duel::DuelOdds>::finished, this, &TForm1::oddsReady);
+        connect(field, &QLineEdit::textChanged, this, &TForm1::closeOutdatedOdds);
+    }
+    connect(m_duelKinds, &QButtonGroup::idToggled, this, &TForm1::closeOutdatedOdds);
+    connect(&m_oddsWatcher, &QFutureWatcher<OddsAnswer>::finished, this, &TForm1::oddsReady);
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &TForm1::closeTopOverlay);
 }
@@ -382,6 +387,7 @@ std::optional<duel::DuelSetup> TForm1::setupFromFields() const
 
 void TForm1::btn1Click()
 {
+    m_movedOnFromOdds = true;
     m_ui.log1->clear();
     m_ui.log2->clear();
     m_ui.message->clear();
@@ -448,6 +454,7 @@ void TForm1::closeTopOverlay()
 
 void TForm1::ForHelpClick()
 {
+    m_movedOnFromOdds = true;
     showPictureOnce(m_helpPictureTried, m_ui.helpPicture, ui::kHelpPicture);
     openOverlay(m_ui.helpPanel);
 }
@@ -459,6 +466,7 @@ void TForm1::ForHelpCloseClick()
 
 void TForm1::btn3Click()
 {
+    m_movedOnFromOdds = true;
     showPictureOnce(m_aboutPictureTried, m_ui.aboutPicture, ui::kAboutPicture);
     openOverlay(m_ui.aboutPanel);
 }
@@ -498,36 +506,70 @@ void TForm1::showPictureOnce(bool &tried, QLabel *pictureBox, std::string_view r
 
 bool TForm1::oddsInProgress() const
 {
-    return m_oddsWatcher.isRunning() || m_oddsSetup.has_value();
+    return m_oddsWatcher.isRunning() || m_busyCursor.has_value();
 }
 
 void TForm1::btnOddsClick()
 {
-    if (oddsInProgress())
-        return;
+    m_movedOnFromOdds = false;
     const std::optional<duel::DuelSetup> setup = setupFromFields();
-    if (!setup) {
-        showOdds(std::nullopt);
+    const bool alreadyHeld = m_oddsPanelHoldsOdds && m_oddsPanelSetup == setup;
+    if (!setup || alreadyHeld) {
+        // The input error, or odds worked out before: at once.
+        m_oddsAskedAgain = false;
+        if (!setup)
+            fillOddsPanel(std::nullopt, fromUtf8(duel::kInputErrorText), nullptr);
         openOverlay(m_ui.oddsPanel);
         return;
     }
-    // A wide duel can take a moment to weigh; the window stays responsive.
-    m_waitCursor.emplace();
-    m_oddsSetup = setup;
-    m_oddsWatcher.setFuture(
-        QtConcurrent::run([setup = *setup] { return duel::duelOdds(setup); }));
+    if (m_oddsWatcher.isRunning()) {
+        m_oddsAskedAgain = true;
+        return;
+    }
+    startOdds(*setup);
 }
 
-// The odds have been worked out: shown, if the fields still describe the duel
-// they were asked for; otherwise dropped.
+// A wide duel can take a moment to weigh; the window stays responsive.
+void TForm1::startOdds(const duel::DuelSetup &setup)
+{
+    if (!m_busyCursor)
+        m_busyCursor.emplace();
+    m_oddsWatcher.setFuture(QtConcurrent::run([work = m_oddsFunction, setup] {
+        OddsAnswer answer{setup, std::nullopt};
+        try {
+            answer.odds = work(setup);
+        } catch (...) {
+            // Out of memory, or a duel the engine cannot weigh: the overlay
+            // says the odds could not be worked out, and the window goes on.
+        }
+        return answer;
+    }));
+}
+
+// Odds are ready. They are shown only for the duel the fields describe now;
+// when the fields have changed and "%" was clicked meanwhile, the odds of the
+// fields as they are are worked out next.
 void TForm1::oddsReady()
 {
-    m_waitCursor.reset();
-    const std::optional<duel::DuelSetup> askedFor = std::exchange(m_oddsSetup, std::nullopt);
-    if (setupFromFields() != askedFor)
+    const OddsAnswer answer = m_oddsWatcher.result();
+    const bool askedAgain = std::exchange(m_oddsAskedAgain, false);
+    const std::optional<duel::DuelSetup> current = setupFromFields();
+    if (current != answer.setup) {
+        if (askedAgain && current) {
+            startOdds(*current);
+            return;
+        }
+        m_busyCursor.reset();
         return;
-    showOdds(m_oddsWatcher.result());
-    openOverlay(m_ui.oddsPanel);
+    }
+    m_busyCursor.reset();
+    if (answer.odds)
+        fillOddsPanel(answer.setup, {}, &*answer.odds);
+    else
+        fillOddsPanel(answer.setup, fromUtf8(duel::kOddsFailedText), nullptr);
+    // Kept, but not opened over what the user went on to do.
+    if (!m_movedOnFromOdds)
+        openOverlay(m_ui.oddsPanel);
 }
 
 void TForm1::ForOddsCloseClick()
@@ -535,30 +577,40 @@ void TForm1::ForOddsCloseClick()
     closeOverlay(m_ui.oddsPanel);
 }
 
-// Fills the odds overlay, or shows the input error there when there are no odds.
-void TForm1::showOdds(const std::optional<duel::DuelOdds> &odds)
+// Once the fields or the duel type no longer describe the duel whose odds
+// (or input error) the overlay shows, the overlay closes: its figures would
+// pass for those of another duel.
+void TForm1::closeOutdatedOdds()
 {
+    if (m_ui.oddsPanel->isVisible() && setupFromFields() != m_oddsPanelSetup)
+        closeOverlay(m_ui.oddsPanel);
+}
+
+// Fills the odds overlay with `odds` of `setup`, or with the one line `error`
+// when there are none.
+void TForm1::fillOddsPanel(const std::optional<duel::DuelSetup> &setup, const QString &error,
+                           const duel::DuelOdds *odds)
+{
+    m_oddsPanelSetup = setup;
+    m_oddsPanelHoldsOdds = odds != nullptr;
     for (QWidget *result : m_ui.oddsResults)
-        result->setVisible(odds.has_value());
+        result->setVisible(odds != nullptr);
     m_ui.oddsError->setVisible(!odds);
-    m_ui.oddsError->setText(odds ? QString() : fromUtf8(duel::kInputErrorText));
+    m_ui.oddsError->setText(odds ? QString() : error);
     if (!odds)
         return;
 
-    m_ui.oddsMethod->setText(ui::formatMethod(*odds));
-    const QString values[] = {
-        ui::formatPercent(odds->probability(duel::Outcome::Player1Wins)),
-        ui::formatPercent(odds->probability(duel::Outcome::Player2Wins)),
-        ui::formatPercent(odds->probability(duel::Outcome::BothKilled)),
-        ui::formatPercent(odds->probability(duel::Outcome::Undecided)),
-        ui::formatOneDecimal(odds->expectedMoves),
-    };
+    const duel::OddsReport report = duel::reportOdds(*odds);
+    m_ui.oddsMethod->setText(fromUtf8(report.method));
+    const std::string *values[] = {&report.player1Wins, &report.player2Wins, &report.bothKilled,
+                                   &report.undecided, &report.expectedMoves};
     for (std::size_t i = 0; i < m_ui.oddsValues.size(); ++i) {
-        m_ui.oddsValues[i]->setText(values[i]);
+        const QString value = fromUtf8(*values[i]);
+        m_ui.oddsValues[i]->setText(value);
         // A screen reader hears the caption with its value.
         m_ui.oddsValues[i]->setAccessibleName(m_ui.oddsCaptions[i]->text() + QLatin1Char(' ')
-                                              + values[i]);
+                                              + value);
     }
     m_ui.oddsChart->setOdds(*odds);
-    m_ui.oddsChart->setAccessibleDescription(ui::describeLengths(*odds));
+    m_ui.oddsChart->setAccessibleDescription(fromUtf8(report.lengths));
 }

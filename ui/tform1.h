@@ -1,6 +1,6 @@
 #pragma once
 
-#include "waitcursor.h"
+#include "busycursor.h"
 
 #include "duel/duel.h"
 #include "duel/odds.h"
@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -33,8 +34,12 @@ class TForm1 : public QWidget {
     Q_OBJECT
 
 public:
+    // What works out a duel's odds: duel::duelOdds, unless a test passes
+    // another. It runs off the window's thread and may throw.
+    using OddsFunction = std::function<duel::DuelOdds(const duel::DuelSetup &)>;
+
     // The window throws its dice with `dice`, which must outlive it.
-    explicit TForm1(duel::DiceRoller &dice, QWidget *parent = nullptr);
+    explicit TForm1(duel::DiceRoller &dice, OddsFunction odds = {}, QWidget *parent = nullptr);
     ~TForm1() override;
 
     // Calculates a duel from the fields and shows its logs, or the input error.
@@ -52,10 +57,12 @@ public:
     void ForAboutCloseClick();
     // Asks the desktop to open the web site in the user's browser.
     void TarnhollowClick();
-    // Works out the odds of the duel the fields describe, with fair dice, off
-    // the window's thread, and shows them when they are ready, unless the
-    // fields have changed by then. The fields and the duel's dice are left
-    // alone. While one is being worked out, another click does nothing.
+    // Shows the odds of the duel the fields describe, with fair dice. They are
+    // worked out off the window's thread and shown when ready, if the fields
+    // still describe that duel and the user has not moved on to help, About
+    // or a calculation meanwhile; then they are kept until the next click.
+    // A click while odds are being worked out asks for the fields as they are
+    // once that ends. The fields and the duel's dice are left alone.
     void btnOddsClick();
     void ForOddsCloseClick();
 
@@ -112,10 +119,20 @@ private:
     T *require(std::string_view name) const;
     void lookUpControls();
 
+    // What the worker thread hands back: the odds of `setup`, or nothing when
+    // they could not be worked out.
+    struct OddsAnswer {
+        duel::DuelSetup setup;
+        std::optional<duel::DuelOdds> odds;
+    };
+
     duel::DuelFieldTexts fieldTexts() const;
     std::optional<duel::DuelSetup> setupFromFields() const;
+    void startOdds(const duel::DuelSetup &setup);
     void oddsReady();
-    void showOdds(const std::optional<duel::DuelOdds> &odds);
+    void fillOddsPanel(const std::optional<duel::DuelSetup> &setup, const QString &error,
+                       const duel::DuelOdds *odds);
+    void closeOutdatedOdds();
     void buildControls();
     void connectHandlers();
     void makeOnlyCheckedDuelKindATabStop();
@@ -132,8 +149,16 @@ private:
     bool m_aboutPictureTried = false;
     bool m_placed = false;
 
-    // The odds being worked out, for the setup they were asked for.
-    QFutureWatcher<duel::DuelOdds> m_oddsWatcher;
-    std::optional<duel::DuelSetup> m_oddsSetup;
-    std::optional<WaitCursor> m_waitCursor;
+    OddsFunction m_oddsFunction;
+    QFutureWatcher<OddsAnswer> m_oddsWatcher;
+    // "%" was clicked again while the odds were being worked out.
+    bool m_oddsAskedAgain = false;
+    // Since the last click on "%", the user opened help or About, or
+    // calculated a duel: odds that arrive now must not open over that.
+    bool m_movedOnFromOdds = false;
+    // The duel whose odds the overlay holds (nothing: the input error), and
+    // whether they are odds, not an error.
+    std::optional<duel::DuelSetup> m_oddsPanelSetup;
+    bool m_oddsPanelHoldsOdds = false;
+    std::optional<BusyCursor> m_busyCursor;
 };
