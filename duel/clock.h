@@ -21,7 +21,9 @@ public:
 
 // The machine's clock. On Linux: the monotonic clock in nanoseconds as the
 // high-resolution counter, milliseconds as the fallback. On Windows: the
-// performance counter, and the tick count as the fallback.
+// performance counter, and the tick count as the fallback. In the browser:
+// performance.now() mixed with Date.now() and a count of readings (browsers
+// coarsen their clocks; see clock_web.cpp), and Date.now() as the fallback.
 class SystemClock final : public Clock {
 public:
     std::optional<std::uint64_t> highResolutionCount() override;

@@ -9,6 +9,7 @@
 //   QT_QPA_PLATFORM=offscreen make-help-picture ui/pictures/help.png
 
 #include "ui/fonts.h"
+#include "ui/helptext.h"
 #include "ui/tform1.h"
 
 #include "duel/diceroller.h"
@@ -29,27 +30,25 @@ const QRect kShown(0, 0, 689, 545);
 const QRect kCloseButton(598, 518, 91, 27);
 constexpr double kScale = 0.72;
 
-struct Note {
-    QRect box;      // where the note's text goes
-    QPoint target;  // the place on the window it points at (unscaled)
-    const char *text;
+// Where each note goes beside the window: its text's box, and the place on
+// the window it points at (unscaled). One for each of ui::kHelpNotes.
+struct NotePlace {
+    QRect box;
+    QPoint target;
 };
 
-// Notes beside the window, each pointing at what it explains.
-const Note kNotes[] = {
-    {{532, 4, 154, 86}, {316, 85},
-     "БП — боевой параметр, сила дуэлянта. Попадания его снижают; у кого он "
-     "стал 0 или меньше, тот убит."},
-    {{532, 96, 154, 104}, {316, 133},
-     "ОгнОр и ХолОр — урон выстрела и удара. ОЗ — защита кирасы: она "
-     "вычитается из каждого попадания."},
-    {{532, 206, 154, 100}, {498, 256},
-     "Тип дуэли: на пистолетах стреляют каждый ход, холодным оружием бьются "
-     "врукопашную, в смешанной — выстрелы на 1-м и каждом 5-м ходу."},
-    {{532, 312, 154, 100}, {420, 320},
-     "«Рассчитать дуэль» бросает кости и пишет журналы ходов. Клавиша Enter в "
-     "любом поле делает то же."},
+const NotePlace kNotePlaces[] = {
+    {{532, 4, 154, 86}, {316, 85}},
+    {{532, 96, 154, 104}, {316, 133}},
+    {{532, 206, 154, 100}, {498, 256}},
+    {{532, 312, 154, 100}, {420, 320}},
 };
+static_assert(std::size(kNotePlaces) == std::size(ui::kHelpNotes));
+
+QString fromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 QImage drawHelpPicture(const QImage &window, const QString &family)
 {
@@ -72,7 +71,8 @@ QImage drawHelpPicture(const QImage &window, const QString &family)
     const QColor ink(30, 30, 30);
     const QColor accent(180, 40, 30);
 
-    for (const Note &note : kNotes) {
+    for (std::size_t i = 0; i < std::size(kNotePlaces); ++i) {
+        const NotePlace &note = kNotePlaces[i];
         const QPointF target = QPointF(note.target) * kScale + QPointF(4, 4);
         painter.setPen(QPen(accent, 1.5));
         painter.drawLine(target, QPointF(note.box.left() - 2, note.box.top() + 8));
@@ -82,30 +82,24 @@ QImage drawHelpPicture(const QImage &window, const QString &family)
         painter.setPen(ink);
         painter.setFont(text);
         painter.drawText(note.box, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                         QString::fromUtf8(note.text));
+                         fromUtf8(ui::kHelpNotes[i]));
     }
 
     // How to read a log, under the window, with its entries at full size.
     const int top = 4 + scaled.height() + 8;
     painter.setFont(bold);
     painter.setPen(ink);
-    painter.drawText(QPoint(8, top + 12), QStringLiteral("Как читать журнал ходов"));
-    const std::pair<const char *, const char *> entries[] = {
-        {"20(3) |", "боевой параметр перед ходом и выпавший кубик; записи идут по ходам"},
-        {"убит: поражение;", "последняя запись павшего дуэлянта"},
-        {"17(5);", "последняя запись победителя: что у него осталось и его последний кубик"},
-        {"убит: ничья;", "оба пали в одном ходу"},
-    };
+    painter.drawText(QPoint(8, top + 12), fromUtf8(ui::kLogReadingTitle));
     int y = top + 22;
-    for (const auto &[entry, meaning] : entries) {
+    for (const ui::LogEntryNote &note : ui::kLogEntryNotes) {
         painter.setFont(bold);
         painter.setPen(accent);
         painter.drawText(QRect(8, y, 130, 18), Qt::AlignLeft | Qt::AlignVCenter,
-                         QString::fromUtf8(entry));
+                         fromUtf8(note.entry));
         painter.setFont(text);
         painter.setPen(ink);
         painter.drawText(QRect(140, y, 450, 18), Qt::AlignLeft | Qt::AlignVCenter,
-                         QStringLiteral("— ") + QString::fromUtf8(meaning));
+                         QStringLiteral("— ") + fromUtf8(note.meaning));
         y += 20;
     }
     painter.end();
@@ -122,12 +116,16 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    duel::ReplayClock clock = duel::ReplayClock::forDice(
-        {{3, 6}, {5, 1}, {1, 1}, {3, 6}, {6, 5}, {2, 5}, {4, 6}, {2, 5}});
+    duel::ReplayClock clock({});
+    for (const auto &[die1, die2] : ui::kExampleDice)
+        clock.pushDice(die1, die2);
     duel::DiceRoller dice(clock);
     TForm1 form(dice);
 
-    form.enterParameters({"20", "4", "4", "3", "22", "4", "4", "3"});
+    QStringList fields;
+    for (const std::string_view field : ui::kExampleFields)
+        fields << fromUtf8(field);
+    form.enterParameters(fields);
     form.findChild<QRadioButton *>(QStringLiteral("fire3"))->setChecked(true);
     form.btn1Click();
 

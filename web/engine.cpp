@@ -1,0 +1,271 @@
+// The engine's interface for the web page, as plain C functions: the page
+// hands over the eight field texts and the duel type and gets back what the
+// window would show, as JSON (UTF-8). Every rule, text and die stays in the
+// engine; the page only displays.
+//
+//   for each field i: copy its UTF-8 bytes to quorvane_field(i, length)
+//   const char *json = quorvane_duel(kind);   // {"log1":…,"log2":…,"message":…}
+
+#include "duel/diceroller.h"
+#include "duel/duel.h"
+#include "duel/odds.h"
+#include "duel/oddsreport.h"
+#include "duel/validation.h"
+
+#include <emscripten/emscripten.h>
+
+#include <array>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr int kFieldCount = 8;
+
+// The page's dice: the system clock, unless moves' dice have been queued
+// (the page's tests replay chosen dice, as the window's tests do).
+class PageClock final : public duel::Clock {
+public:
+    std::optional<std::uint64_t> highResolutionCount() override
+    {
+        if (m_queued > 0) {
+            --m_queued;
+            return m_replay.highResolutionCount();
+        }
+        return m_system.highResolutionCount();
+    }
+    std::uint32_t millisecondCount() override { return m_system.millisecondCount(); }
+
+    void queueDice(int die1, int die2)
+    {
+        m_replay.pushDice(die1, die2);
+        ++m_queued;
+    }
+
+private:
+    duel::SystemClock m_system;
+    duel::ReplayClock m_replay{{}};
+    int m_queued = 0;
+};
+
+PageClock &pageClock()
+{
+    static PageClock clock;
+    return clock;
+}
+
+duel::DiceRoller &pageDice()
+{
+    static duel::DiceRoller dice(pageClock());
+    return dice;
+}
+
+// The field texts, in the engine's order: bp, firearm, melee and armour of
+// player 1, then of player 2.
+std::array<std::string, kFieldCount> &fields()
+{
+    static std::array<std::string, kFieldCount> texts;
+    return texts;
+}
+
+std::optional<duel::DuelSetup> setupFromFields(int kind)
+{
+    if (kind < 0 || kind > static_cast<int>(duel::DuelKind::Mixed))
+        return std::nullopt;
+    const auto &f = fields();
+    return duel::validateDuel({{f[0], f[1], f[2], f[3]}, {f[4], f[5], f[6], f[7]}},
+                              static_cast<duel::DuelKind>(kind));
+}
+
+// A small JSON writer: enough for objects of strings, numbers and arrays.
+//
+//   json.open('{').key("log1").value(log1).close('}');
+class Json {
+public:
+    Json &key(std::string_view name)
+    {
+        value(name);
+        m_text += ':';
+        m_afterKey = true;
+        return *this;
+    }
+
+    Json &value(std::string_view text)
+    {
+        separate();
+        m_text += '"';
+        for (const char c : text) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (c == '"' || c == '\\') {
+                m_text += '\\';
+                m_text += c;
+            } else if (byte < 0x20) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+                m_text += escaped;
+            } else {
+                m_text += c;
+            }
+        }
+        m_text += '"';
+        return *this;
+    }
+
+    Json &value(double number)
+    {
+        separate();
+        char text[32];
+        std::snprintf(text, sizeof text, "%.17g", number);
+        m_text += text;
+        return *this;
+    }
+
+    Json &open(char bracket)
+    {
+        separate();
+        m_text += bracket;
+        m_first = true;
+        return *this;
+    }
+
+    Json &close(char bracket)
+    {
+        m_text += bracket;
+        m_first = false;
+        return *this;
+    }
+
+    const std::string &text() const { return m_text; }
+
+private:
+    // A comma before every member but the first of its object or array; none
+    // between a key and its value.
+    void separate()
+    {
+        if (m_afterKey)
+            m_afterKey = false;
+        else if (!m_first && !m_text.empty())
+            m_text += ',';
+        m_first = false;
+    }
+
+    std::string m_text;
+    bool m_first = false;
+    bool m_afterKey = false;
+};
+
+// The last answer, kept until the next call so that the page can read it.
+const char *answer(const Json &json)
+{
+    static std::string text;
+    text = json.text();
+    return text.c_str();
+}
+
+} // namespace
+
+extern "C" {
+
+// Makes field `index` (0..7, in the engine's order) `length` bytes long and
+// returns where the page writes its UTF-8 text; null for a bad index.
+EMSCRIPTEN_KEEPALIVE char *quorvane_field(int index, int length)
+{
+    if (index < 0 || index >= kFieldCount || length < 0)
+        return nullptr;
+    std::string &field = fields()[static_cast<std::size_t>(index)];
+    field.assign(static_cast<std::size_t>(length), '\0');
+    return field.data();
+}
+
+// Calculates a duel of type `kind` (0 pistols, 1 cold arms, 2 mixed) from the
+// fields, as "Рассчитать дуэль" does: {"log1", "log2", "message"}, with the
+// input error as the message and empty logs when the fields are invalid.
+EMSCRIPTEN_KEEPALIVE const char *quorvane_duel(int kind)
+{
+    duel::DuelReport report;
+    if (const std::optional<duel::DuelSetup> setup = setupFromFields(kind))
+        report = duel::runDuel(*setup, pageDice());
+    else
+        report.message = duel::kInputErrorText;
+    Json json;
+    json.open('{');
+    json.key("log1").value(report.log1);
+    json.key("log2").value(report.log2);
+    json.key("message").value(report.message);
+    return answer(json.close('}'));
+}
+
+// The odds of the duel the fields describe, as the odds overlay shows them:
+// {"error"} with the input error or the line that they could not be worked
+// out; otherwise the texts, the chart's plan and its bars:
+// {"method", "values": [5 texts], "lengths", "legend": [4 names],
+//  "chart": {"lastMove", "topPercent", "gridLines": [{"percent", "label"}],
+//            "labelledMoves": [...], "bars": [[4 shares] for moves 1..lastMove]}}
+EMSCRIPTEN_KEEPALIVE const char *quorvane_odds(int kind)
+{
+    Json json;
+    json.open('{');
+    const std::optional<duel::DuelSetup> setup = setupFromFields(kind);
+    if (!setup) {
+        json.key("error").value(duel::kInputErrorText);
+        return answer(json.close('}'));
+    }
+    std::optional<duel::DuelOdds> odds;
+    try {
+        odds = duel::duelOdds(*setup);
+    } catch (...) {
+        // Out of memory, or a duel the engine cannot weigh: one plain line.
+        json.key("error").value(duel::kOddsFailedText);
+        return answer(json.close('}'));
+    }
+
+    const duel::OddsReport report = duel::reportOdds(*odds);
+    json.key("method").value(report.method);
+    json.key("values").open('[');
+    for (const std::string *value : {&report.player1Wins, &report.player2Wins,
+                                     &report.bothKilled, &report.undecided, &report.expectedMoves})
+        json.value(*value);
+    json.close(']');
+    json.key("lengths").value(report.lengths);
+    json.key("legend").open('[');
+    for (const std::string_view name : duel::kOutcomeLegend)
+        json.value(name);
+    json.close(']');
+
+    const duel::ChartPlan &plan = report.chart;
+    json.key("chart").open('{');
+    json.key("lastMove").value(plan.lastMove);
+    json.key("topPercent").value(plan.topPercent);
+    json.key("gridLines").open('[');
+    for (const duel::ChartGridLine &line : plan.gridLines) {
+        json.open('{');
+        json.key("percent").value(line.percent);
+        json.key("label").value(line.label);
+        json.close('}');
+    }
+    json.close(']');
+    json.key("labelledMoves").open('[');
+    for (const int move : plan.labelledMoves)
+        json.value(move);
+    json.close(']');
+    json.key("bars").open('[');
+    for (int move = 1; move <= plan.lastMove; ++move) {
+        json.open('[');
+        for (const double share : odds->lengthByOutcome[static_cast<std::size_t>(move)])
+            json.value(share);
+        json.close(']');
+    }
+    json.close(']');
+    json.close('}');
+    return answer(json.close('}'));
+}
+
+// Queues one move's dice (each 1..6) for the next duels, ahead of the clock.
+EMSCRIPTEN_KEEPALIVE void quorvane_replay_dice(int die1, int die2)
+{
+    pageClock().queueDice(die1, die2);
+}
+
+} // extern "C"

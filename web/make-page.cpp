@@ -1,0 +1,205 @@
+// Makes the web page from its template and the window's own tables, so that
+// the page says word for word what the window says. Run at build time under
+// Node:
+//
+//   node make-page.js index.html.in index.html
+//
+// The template's placeholders:
+//   {{text:NAME}}         the text of the window's control NAME
+//   {{name:NAME}}         what a screen reader calls it
+//   {{description:NAME}}  its accessible description
+//   {{input:NAME}}        a parameter field's attributes: id, value, length limit, name
+//   {{parameter-fields}}  the parameter fields' ids in the engine's order, as JSON
+//   {{caption}} {{site-address}}
+//   {{help-notes}} {{log-title}} {{log-notes}} {{example-log1}} {{example-log2}}
+// Every text is HTML-escaped. An unknown placeholder stops the build.
+
+#include "duel/diceroller.h"
+#include "duel/duel.h"
+#include "duel/validation.h"
+#include "ui/formlayout.h"
+#include "ui/helptext.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+namespace {
+
+std::string escaped(std::string_view text)
+{
+    std::string html;
+    for (const char c : text) {
+        switch (c) {
+        case '&': html += "&amp;"; break;
+        case '<': html += "&lt;"; break;
+        case '>': html += "&gt;"; break;
+        case '"': html += "&quot;"; break;
+        case '\'': html += "&#39;"; break;
+        default: html += c;
+        }
+    }
+    return html;
+}
+
+const ui::ControlSpec *controlNamed(std::string_view name)
+{
+    for (const ui::ControlSpec &control : ui::kMainControls) {
+        if (control.name == name)
+            return &control;
+    }
+    return nullptr;
+}
+
+const ui::AccessibleText *accessibleTextOf(std::string_view name)
+{
+    for (const ui::AccessibleText &entry : ui::kAccessibleTexts) {
+        if (entry.control == name)
+            return &entry;
+    }
+    return nullptr;
+}
+
+std::string siteAddress()
+{
+    return "http://" + std::string(ui::kSiteHost) + "/";
+}
+
+// The worked example's logs, played by the engine with its dice.
+duel::DuelReport exampleDuel()
+{
+    duel::ReplayClock clock({});
+    for (const auto &[die1, die2] : ui::kExampleDice)
+        clock.pushDice(die1, die2);
+    duel::DiceRoller dice(clock);
+    const auto &f = ui::kExampleFields;
+    const duel::DuelFieldTexts texts{
+        {std::string(f[0]), std::string(f[1]), std::string(f[2]), std::string(f[3])},
+        {std::string(f[4]), std::string(f[5]), std::string(f[6]), std::string(f[7])}};
+    return duel::runDuel(*duel::validateDuel(texts, duel::DuelKind::Mixed), dice);
+}
+
+// The attributes of a parameter field: its id and name, the window's
+// starting text, its length limit (as the window's), what a screen reader
+// calls it, and a plain text keyboard on phones (hexadecimal numbers need
+// letters, and a minus sign is missing from some number pads) with nothing
+// corrected or capitalised; Enter calculates.
+std::optional<std::string> inputAttributes(const ui::ControlSpec &field)
+{
+    const ui::AccessibleText *accessible = accessibleTextOf(field.name);
+    if (field.kind != ui::ControlKind::Edit || !accessible)
+        return std::nullopt;
+    const std::string id = escaped(field.name);
+    std::string attributes = "id=\"" + id + "\" name=\"" + id + "\" type=\"text\" value=\""
+                             + escaped(field.text) + "\"";
+    if (field.maxLength != ui::kNoLengthLimit)
+        attributes += " maxlength=\"" + std::to_string(field.maxLength) + "\"";
+    attributes += " aria-label=\"" + escaped(accessible->name) + "\"";
+    attributes += " inputmode=\"text\" autocomplete=\"off\" autocapitalize=\"off\""
+                  " autocorrect=\"off\" spellcheck=\"false\" enterkeyhint=\"go\"";
+    return attributes;
+}
+
+std::optional<std::string> expand(std::string_view placeholder)
+{
+    const std::size_t colon = placeholder.find(':');
+    if (colon != std::string_view::npos) {
+        const std::string_view what = placeholder.substr(0, colon);
+        const std::string_view name = placeholder.substr(colon + 1);
+        const ui::ControlSpec *control = controlNamed(name);
+        const ui::AccessibleText *accessible = accessibleTextOf(name);
+        if (what == "text" && control)
+            return escaped(control->text);
+        if (what == "name" && accessible)
+            return escaped(accessible->name);
+        if (what == "description" && accessible && !accessible->description.empty())
+            return escaped(accessible->description);
+        if (what == "input" && control)
+            return inputAttributes(*control);
+        return std::nullopt;
+    }
+
+    if (placeholder == "caption")
+        return escaped(ui::kWindowCaption);
+    if (placeholder == "site-address")
+        return escaped(siteAddress());
+    if (placeholder == "parameter-fields") {
+        std::string ids = "[";
+        for (const std::string_view id : ui::kParameterFields)
+            ids += (ids.size() > 1 ? ",&quot;" : "&quot;") + escaped(id) + "&quot;";
+        return ids + "]";
+    }
+    if (placeholder == "help-notes") {
+        std::string notes;
+        for (const std::string_view note : ui::kHelpNotes)
+            notes += "<p>" + escaped(note) + "</p>\n";
+        return notes;
+    }
+    if (placeholder == "log-title")
+        return escaped(ui::kLogReadingTitle);
+    if (placeholder == "log-notes") {
+        std::string notes;
+        for (const ui::LogEntryNote &note : ui::kLogEntryNotes) {
+            notes += "<dt>" + escaped(note.entry) + "</dt><dd>— " + escaped(note.meaning)
+                     + "</dd>\n";
+        }
+        return notes;
+    }
+    if (placeholder == "example-log1")
+        return escaped(exampleDuel().log1);
+    if (placeholder == "example-log2")
+        return escaped(exampleDuel().log2);
+    return std::nullopt;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc != 3) {
+        std::fputs("usage: make-page TEMPLATE OUTPUT\n", stderr);
+        return 2;
+    }
+    std::ifstream in(argv[1], std::ios::binary);
+    const std::string page{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (!in.good() && !in.eof()) {
+        std::fprintf(stderr, "make-page: cannot read %s\n", argv[1]);
+        return 1;
+    }
+
+    std::string out;
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t open = page.find("{{", at);
+        if (open == std::string::npos)
+            break;
+        const std::size_t close = page.find("}}", open);
+        if (close == std::string::npos) {
+            std::fprintf(stderr, "make-page: unclosed placeholder in %s\n", argv[1]);
+            return 1;
+        }
+        const std::string_view placeholder(page.data() + open + 2, close - open - 2);
+        const std::optional<std::string> text = expand(placeholder);
+        if (!text) {
+            std::fprintf(stderr, "make-page: unknown placeholder {{%.*s}}\n",
+                         static_cast<int>(placeholder.size()), placeholder.data());
+            return 1;
+        }
+        out.append(page, at, open - at);
+        out += *text;
+        at = close + 2;
+    }
+    out.append(page, at);
+
+    std::ofstream file(argv[2], std::ios::binary);
+    file << out;
+    if (!file.flush()) {
+        std::fprintf(stderr, "make-page: cannot write %s\n", argv[2]);
+        return 1;
+    }
+    return 0;
+}
