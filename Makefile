@@ -1,12 +1,14 @@
 # Set-up commands: `make run` starts Quorvane, `make test` runs every test.
 # Both install the missing Debian packages first, then build incrementally.
+# `make web` builds the web page into build-web/, `make serve-web` serves it on
+# http://127.0.0.1:8000, `make test-web` tests it.
 
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
 JOBS ?= $(shell nproc)
 
 .PHONY: all deps build run test test-sanitize bench package pictures clean \
-	windows-deps windows test-windows
+	windows-deps windows test-windows web-deps web serve-web test-web bench-web
 
 all: build
 
@@ -57,6 +59,26 @@ windows: windows-deps
 test-windows: windows build
 	tools/windows/test build-windows
 
+# The web page: the engine compiled to WebAssembly (the build in build-wasm/)
+# and the static site in build-web/, ready to copy to any static host.
+web-deps: deps
+	@tools/install-packages tools/web/debian-packages
+
+web: web-deps
+	tools/web/build build-wasm build-web
+
+serve-web: web
+	tools/web/serve build-web 8000
+
+# The engine's tests under Node, then the page in headless Chromium (needs the
+# Linux build, whose window the page is held against).
+test-web: web build
+	tools/web/test build-wasm build-web
+
+# The page's size and speed against the Linux build's (not part of the tests).
+bench-web: web bench
+	/usr/bin/python3 bench/web_bench.py build-web build-bench
+
 # Redraws the overlays' pictures and the README's screenshot.
 pictures: build
 	QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/tools/make-help-picture ui/pictures/help.png
@@ -64,4 +86,4 @@ pictures: build
 	QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/tools/screenshot docs/screenshot.png
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) build-bench build-package build-windows
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) build-bench build-package build-windows build-wasm build-web

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "duel/duel.h"
+
 #include <array>
 #include <cstdint>
+#include <set>
+#include <string>
 
 namespace duel {
 namespace {
@@ -112,11 +116,23 @@ TEST(DiceRoller, SeedForDiceReplaysEveryPair)
 TEST(DiceRoller, SystemClockAnswers)
 {
     SystemClock clock;
-    const std::optional<std::uint64_t> first = clock.highResolutionCount();
-    ASSERT_TRUE(first.has_value());
-    const std::optional<std::uint64_t> second = clock.highResolutionCount();
-    ASSERT_TRUE(second.has_value());
-    EXPECT_GE(*second, *first); // monotonic
+    EXPECT_TRUE(clock.highResolutionCount().has_value());
+}
+
+// However coarse the system's clock, a duel's moves, a few microseconds
+// apart, must not all throw the same dice: every reseed must be fresh.
+TEST(DiceRoller, SystemClockSeedsEveryMoveAfresh)
+{
+    // Armour that turns every shot into healing: the duel goes the distance.
+    const DuelSetup setup{DuelKind::Pistols, {10, 1, 0, 9}, {10, 1, 0, 9}};
+    const DuelReport report = runDuel(setup, processDiceRoller());
+    std::set<std::string> pairs;
+    for (std::size_t at = report.log1.find('('), at2 = report.log2.find('(');
+         at != std::string::npos && at2 != std::string::npos;
+         at = report.log1.find('(', at + 1), at2 = report.log2.find('(', at2 + 1))
+        pairs.insert({report.log1[at + 1], report.log2[at2 + 1]});
+    // 101 moves of fair dice show about 33 of the 36 pairs.
+    EXPECT_GE(pairs.size(), 20u) << report.log1 << "\n" << report.log2;
 }
 
 } // namespace

@@ -94,9 +94,10 @@ async function copy(text) {
 
 // ---- The odds ----
 
-// The odds being worked out ({snapshot, answer: promise}), and those the
-// overlay holds ({snapshot}).
-let oddsAsked = null;
+// Whether odds are being worked out, and "%" was clicked again meanwhile; the
+// duel whose odds the overlay holds (its snapshot); the chart shown.
+let oddsRunning = false;
+let oddsAskedAgain = false;
 let oddsHeld = null;
 let chartShown = null;
 
@@ -121,34 +122,42 @@ function fillOddsPanel(answer) {
 // Shows the odds of the duel the fields describe. They are worked out in
 // their worker and shown when ready, if the fields still describe that duel
 // and the user has not gone on to help, About or a calculation meanwhile;
-// then they are kept for the next click. The latest click wins.
+// then they are kept for the next click. A click while odds are being worked
+// out asks for the fields as they are once that ends.
 async function showOdds() {
     movedOnFromOdds = false;
-    const snapshot = duelSnapshot();
-    if (oddsHeld?.snapshot === snapshot) {
-        overlays.show(oddsPanel, $('btnOdds'));
+    if (oddsRunning) {
+        oddsAskedAgain = true;
         return;
     }
-    if (oddsAsked?.snapshot !== snapshot) {
-        oddsAsked = { snapshot, answer: odds.ask('odds', checkedKind(), fieldTexts()) };
-        document.body.classList.add('busy');
+    oddsRunning = true;
+    document.body.classList.add('busy');
+    try {
+        for (;;) {
+            oddsAskedAgain = false;
+            const snapshot = duelSnapshot();
+            if (oddsHeld !== snapshot) {
+                const answer = await odds.ask('odds', checkedKind(), fieldTexts());
+                if (answer.failed) {
+                    engineFailed();
+                    return;
+                }
+                if (duelSnapshot() !== snapshot) {
+                    if (oddsAskedAgain)
+                        continue; // the fields as they are now, next
+                    return;       // dropped: they describe another duel
+                }
+                fillOddsPanel(answer);
+                oddsHeld = answer.error === undefined ? snapshot : null;
+            }
+            if (!movedOnFromOdds)
+                overlays.show(oddsPanel, $('btnOdds'));
+            return;
+        }
+    } finally {
+        oddsRunning = false;
+        document.body.classList.remove('busy');
     }
-    const asked = oddsAsked;
-    const answer = await asked.answer;
-    if (oddsAsked !== asked)
-        return; // a newer request is on its way
-    oddsAsked = null;
-    document.body.classList.remove('busy');
-    if (answer.failed) {
-        engineFailed();
-        return;
-    }
-    if (duelSnapshot() !== snapshot)
-        return; // the fields describe another duel now
-    fillOddsPanel(answer);
-    oddsHeld = answer.error === undefined ? { snapshot } : null;
-    if (!movedOnFromOdds)
-        overlays.show(oddsPanel, $('btnOdds'));
 }
 
 // ---- Wiring ----

@@ -1,0 +1,110 @@
+'use strict';
+// The page's engine worker (engine-worker.js) over the engine the site ships,
+// run under Node as a browser would run it: the field texts go in, the
+// engine's answers come out. Dice are replayed, as in the window's tests.
+//
+//   node --no-experimental-fetch engine_worker_test.js SITE_DIR
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const vm = require('node:vm');
+
+const site = path.resolve(process.argv[2]);
+const kInputError = 'Внимание! Ошибка при вводе начальных характеристик!';
+const kWorked = ['20', '4', '4', '3', '22', '4', '4', '3'];
+const kWorkedDice = [[3, 6], [5, 1], [1, 1], [3, 6], [6, 5], [2, 5], [4, 6], [2, 5]];
+const kWorkedLog1 = '20(3) | 15(5) | 14(1) | 13(3) | 8(6) | 7(2) | 6(4) | 1(2) | убит: поражение;';
+const kWorkedLog2 = '22(6) | 22(1) | 22(1) | 22(6) | 22(5) | 17(5) | 17(6) | 17(5) | 17(5);';
+const kPistols = 0;
+const kMixed = 2;
+
+// A worker's global scope: importScripts reads the site's files; what the
+// worker posts is handed to `received`.
+function startWorker(received) {
+    const scope = {
+        console, TextEncoder, TextDecoder, WebAssembly, performance, process, require,
+        setTimeout, clearTimeout,
+        postMessage: (message) => received(message),
+        importScripts: (...files) => {
+            for (const file of files)
+                vm.runInContext(fs.readFileSync(path.join(site, file), 'utf8'), scope, { filename: file });
+        },
+    };
+    scope.self = scope;
+    vm.createContext(scope);
+    process.chdir(site); // where the engine's loader looks for its .wasm
+    vm.runInContext(fs.readFileSync(path.join(site, 'engine-worker.js'), 'utf8'), scope,
+                    { filename: 'engine-worker.js' });
+    return scope;
+}
+
+async function main() {
+    const answers = new Map();
+    let ready;
+    const loaded = new Promise((resolve) => { ready = resolve; });
+    const scope = startWorker((message) => {
+        if (message.type === 'ready' || message.type === 'failed')
+            ready(message.type);
+        else // copied into this realm, as postMessage copies it into the page's
+            answers.set(message.id, JSON.parse(JSON.stringify(message.answer)));
+    });
+    assert.equal(await loaded, 'ready');
+
+    let nextId = 1;
+    const ask = (op, kind, fields) => {
+        const id = nextId++;
+        scope.onmessage({ data: { id, op, kind, fields } });
+        assert.ok(answers.has(id), `no answer to request ${id}`);
+        return answers.get(id);
+    };
+    const replay = (dice) => {
+        for (const [die1, die2] of dice)
+            vm.runInContext(`engine._quorvane_replay_dice(${die1}, ${die2})`, scope);
+    };
+
+    // The worked example, with its dice: the logs, to the letter.
+    replay(kWorkedDice);
+    assert.deepEqual(ask('duel', kMixed, kWorked), { log1: kWorkedLog1, log2: kWorkedLog2, message: '' });
+
+    // Texts reach the engine byte for byte: what follows a NUL or sits beyond
+    // the ASCII range is not lost; a duel type out of range is an input error.
+    const fields = (index, text) => kWorked.map((value, i) => (i === index ? text : value));
+    const rejected = [
+        ['the initial fields', kPistols, Array(8).fill('0')],
+        ['a trailing blank', kMixed, fields(0, '20 ')],
+        ['a NUL inside', kMixed, fields(0, '2\u00000')],
+        ['a NUL after the number', kMixed, fields(1, '4\u0000')],
+        ['Cyrillic digits-alike', kMixed, fields(2, 'З')],
+        ['a full-width digit', kMixed, fields(3, '３')],
+        ['a lone surrogate', kMixed, fields(5, '\ud800')],
+        ['a long text', kMixed, fields(1, '9'.repeat(100000))],
+        ['a duel type out of range', 7, kWorked],
+    ];
+    for (const [name, kind, texts] of rejected) {
+        assert.deepEqual(ask('duel', kind, texts), { log1: '', log2: '', message: kInputError }, name);
+        assert.deepEqual(ask('odds', kind, texts), { error: kInputError }, name);
+    }
+    // And the forms the window accepts: blanks before, a sign, hexadecimal.
+    for (const text of [' 20', '+20', '$14', '0x14', 'x14', '020']) {
+        replay([[6, 1], [6, 1], [6, 1], [6, 1], [6, 1], [6, 1], [6, 1], [6, 1]]);
+        const answer = ask('duel', kPistols, fields(0, text));
+        assert.equal(answer.message, '', text);
+        assert.ok(answer.log1.startsWith('20(6) |'), `${text}: ${answer.log1}`);
+    }
+
+    // The odds of the worked example, as the window shows them.
+    const odds = ask('odds', kMixed, kWorked);
+    assert.equal(odds.method, 'точный расчёт');
+    assert.deepEqual(odds.values.slice(0, 4), ['26,5 %', '73,5 %', '<0,1 %', '<0,1 %']);
+    assert.deepEqual(odds.legend, ['победа №1', 'победа №2', 'оба убиты', 'никто не пал']);
+    assert.ok(odds.lengths.startsWith('Чаще всего дуэль длится '), odds.lengths);
+    assert.equal(odds.chart.bars.length, odds.chart.lastMove);
+    const total = odds.chart.bars.flat().reduce((sum, share) => sum + share, 0);
+    assert.ok(total > 0.999 && total <= 1 + 1e-9, `the bars hold ${total} of all duels`);
+    console.log('engine worker: all passed');
+}
+
+main().catch((error) => {
+    console.error(error);
+    process.exit(1);
+});
