@@ -1,4 +1,5 @@
 #include "desktop.h"
+#include "fonts.h"
 #include "formlayout.h"
 #include "tform1.h"
 
@@ -24,6 +25,10 @@ int main(int argc, char *argv[])
     // Lets the desktop match the window to its desktop entry and icon.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(ui::kApplicationId.data(),
                                                             ui::kApplicationId.size()));
+    // Every control draws in Tahoma; as the application's font too, it spares
+    // Qt loading the system's default font for its own uses, which the window
+    // never shows.
+    QApplication::setFont(QFont(ui::interfaceFontFamily()));
     TForm1 form(duel::processDiceRoller());
     form.show();
     return app.exec();
