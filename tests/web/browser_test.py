@@ -7,6 +7,8 @@ missing engine, and axe-core's WCAG 2.1 A and AA rules.
 
     tests/web/browser_test.py SITE_DIR NATIVE_BUILD_DIR AXE_SCRIPT [SCREENSHOT_DIR]
 
+QUORVANE_WEB_TESTS (say "PageTest.test_links OfflineTest") runs only those.
+
 NATIVE_BUILD_DIR holds the Linux build, whose window the page is held
 against (tools/window-texts) and whose log checker judges the logs.
 """
@@ -545,4 +547,4 @@ class BrokenSiteTest(unittest.TestCase):
 
 
 if __name__ == '__main__':
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    unittest.main(argv=sys.argv[:1] + os.environ.get('QUORVANE_WEB_TESTS', '').split(), verbosity=2)

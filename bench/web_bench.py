@@ -1,0 +1,179 @@
+#!/usr/bin/python3
+"""The web page's size and speed, against the Linux build's engine, in one run:
+
+  - every file of the site, raw and gzipped, and the total without the About
+    picture (the goal: at most 150 KB gzipped);
+  - in Debian's headless Chromium with a cold cache: when the fields take
+    typing, and when the first duel is shown (the goal: within 1 s);
+  - a calculate click, until both logs are shown, for the longest duel there
+    is (101 moves; the goal: under 5 ms);
+  - the odds of the slowest duels bench/odds_worst finds (a short search with
+    its fixed seed, plus the slowest it has ever found), worked out in the
+    page's worker, against the native engine's cold time (the goal: within
+    2.5 times).
+
+    bench/web_bench.py SITE_DIR BENCH_BUILD_DIR      (after make web and make bench)
+"""
+import gzip
+import importlib.machinery
+import re
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+from pathlib import Path
+from urllib.parse import urlencode
+
+from selenium import webdriver
+from selenium.webdriver.chrome.options import Options
+from selenium.webdriver.chrome.service import Service
+
+REPO = Path(__file__).resolve().parents[1]
+SITE, BENCH = (Path(arg).resolve() for arg in sys.argv[1:3])
+serve = importlib.machinery.SourceFileLoader('serve', str(REPO / 'tools/web/serve')).load_module()
+KINDS = ['pistols', 'coldarms', 'mixed']
+NAMES = ['bp1', 'firearm1', 'melee1', 'armour1', 'bp2', 'firearm2', 'melee2', 'armour2']
+# The slowest duel found so far by the long search (150 restarts of 80 steps).
+KNOWN_SLOWEST = (2, [117, 687, 708, 883, 19, 173, 10, 25])
+
+
+def link(kind, fields):
+    return '?' + urlencode(list(zip(NAMES, map(str, fields))) + [('kind', KINDS[kind])])
+
+
+def sizes():
+    print('Site files (bytes): raw, gzipped -9')
+    total = 0
+    for file in sorted(SITE.iterdir()):
+        raw = file.read_bytes()
+        packed = len(gzip.compress(raw, 9))
+        print(f'  {file.name:24} {len(raw):8} {packed:8}')
+        if file.name != 'about.jpg':
+            total += packed
+    print(f'  total gzipped, without the About picture: {total} bytes ({total / 1024:.1f} KiB);'
+          f' goal 150 KiB: {"met" if total <= 150 * 1024 else "MISSED"}')
+
+
+def browser():
+    options = Options()
+    options.binary_location = '/usr/bin/chromium'
+    for argument in ['--headless=new', '--no-sandbox', '--disable-dev-shm-usage', '--disable-gpu',
+                     '--no-first-run', '--disable-background-networking', '--disable-sync',
+                     '--disable-component-update', '--window-size=1280,900',
+                     '--user-data-dir=' + tempfile.mkdtemp(prefix='quorvane-bench-')]:
+        options.add_argument(argument)
+    driver = webdriver.Chrome(service=Service('/usr/bin/chromedriver'), options=options)
+    driver.set_script_timeout(120)
+    return driver
+
+
+# Clicks a button and reports the milliseconds until the page shows what was
+# asked for: 'logs' (both logs of a duel), 'answer' (logs or a message),
+# 'odds' (the odds overlay).
+CLICK_UNTIL = '''
+    const [button, until, finish] = arguments;
+    const text = (id) => document.getElementById(id).textContent;
+    const done = {
+        logs: () => text('edt7').includes('|') && text('edt8').includes('|'),
+        answer: () => text('edt9') !== '' || text('edt7').includes('|'),
+        odds: () => !document.getElementById('OddsPanel').hidden,
+    }[until];
+    const start = performance.now();
+    const observer = new MutationObserver(() => {
+        if (done()) { observer.disconnect(); finish(performance.now() - start); }
+    });
+    observer.observe(document.body, {subtree: true, childList: true, attributes: true,
+                                     characterData: true});
+    document.getElementById(button).click();'''
+
+
+def page_speed(url):
+    driver = browser()
+    try:
+        driver.get(url + link(2, [999, 1, 1, 999, 999, 1, 1, 999]))
+        typable = driver.execute_script(
+            'return performance.getEntriesByType("navigation")[0].domInteractive')
+        first = driver.execute_async_script('''
+            const finish = arguments[0];
+            const log = document.getElementById('edt7');
+            new MutationObserver(() => {
+                if (log.textContent.includes('|')) finish(performance.now());
+            }).observe(log, {childList: true, characterData: true, subtree: true});
+            document.getElementById('btn1').click();''')
+        print(f'Cold cache: fields take typing at {typable:.0f} ms, the first duel is shown at'
+              f' {first:.0f} ms after navigation; goal 1000 ms: {"met" if first <= 1000 else "MISSED"}')
+        clicks = []
+        for _ in range(50):
+            clicks.append(driver.execute_async_script(CLICK_UNTIL, 'btn1', 'logs'))
+            driver.execute_script("document.getElementById('edt7').textContent = '';"
+                                  "document.getElementById('edt8').textContent = '';")
+        print(f'Calculate click, 101 moves, 50 clicks: median {statistics.median(clicks):.2f} ms,'
+              f' slowest {max(clicks):.2f} ms; goal 5 ms: {"met" if max(clicks) < 5 else "MISSED"}')
+    finally:
+        driver.quit()
+
+
+def slowest_duels():
+    search = subprocess.run([BENCH / 'bench/odds_worst', '--restarts', '20', '--steps', '40',
+                             '--top', '3'], capture_output=True, text=True, check=True).stdout
+    found = [KNOWN_SLOWEST]
+    for line in search.splitlines():
+        match = re.search(r'warm\s+(\w+)\s+([\d ]+)/([\d ]+)', line)
+        if match:
+            fields = [int(v) for v in (match.group(2) + match.group(3)).split()]
+            found.append((KINDS.index(match.group(1)), fields))
+    return found
+
+
+def native_ms(kind, fields):
+    times = []
+    for _ in range(3):
+        out = subprocess.run([BENCH / 'bench/odds_worst', '--time', str(kind), *map(str, fields)],
+                             capture_output=True, text=True, check=True).stdout
+        times.append(float(out.split()[0]))
+    return statistics.median(times)
+
+
+def worker_ms(driver, url, kind, fields):
+    times = []
+    for _ in range(3):
+        driver.get(url + link(kind, fields))
+        # The engine loaded, as after any first duel.
+        driver.execute_async_script(CLICK_UNTIL, 'btn1', 'answer')
+        times.append(driver.execute_async_script(CLICK_UNTIL, 'btnOdds', 'odds'))
+    return statistics.median(times)
+
+
+def odds_speed(url):
+    duels = slowest_duels()
+    driver = browser()
+    try:
+        print('Odds of the slowest duels: native (cold CPU, median of 3) against the page\'s'
+              ' worker (click to overlay, median of 3)')
+        worst = 0
+        for kind, fields in duels:
+            native = native_ms(kind, fields)
+            page = worker_ms(driver, url, kind, fields)
+            worst = max(worst, page / native)
+            print(f'  {KINDS[kind]:8} {" ".join(map(str, fields[:4]))} / {" ".join(map(str, fields[4:]))}:'
+                  f' native {native:.1f} ms, page {page:.1f} ms, {page / native:.2f}x')
+        print(f'  worst ratio {worst:.2f}; goal 2.5: {"met" if worst <= 2.5 else "MISSED"}')
+    finally:
+        driver.quit()
+
+
+def main():
+    sizes()
+    server = serve.make_server(SITE, 0)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    url = f'http://127.0.0.1:{server.server_address[1]}/'
+    try:
+        page_speed(url)
+        odds_speed(url)
+    finally:
+        server.shutdown()
+
+
+if __name__ == '__main__':
+    main()
