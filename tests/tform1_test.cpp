@@ -1,6 +1,8 @@
 #include "designedcontrols.h"
 #include "windowfixture.h"
 
+#include "ui/controltext.h"
+
 #include "duel/duel.h"
 
 #include <QButtonGroup>
@@ -88,7 +90,7 @@ void TForm1Test::controls()
                            || QByteArray(designed.parent).endsWith("Panel");
     QCOMPARE(widget->isVisible(), !onOverlay);
 
-    QCOMPARE(shownText(widget), text);
+    QCOMPARE(ui::shownText(widget), text);
 
     const QFont font = widget->font();
     QCOMPARE(QFontInfo(font).family(), QStringLiteral("Tahoma"));

@@ -1,5 +1,7 @@
 #include "windowfixture.h"
 
+#include "ui/controltext.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGroupBox>
@@ -48,7 +50,7 @@ void WindowFixture::enter(const QStringList &values) const
 
 QString WindowFixture::text(const char *name) const
 {
-    return shownText(find(name));
+    return ui::shownText(find(name));
 }
 
 QStringList WindowFixture::fieldTexts() const
@@ -67,17 +69,4 @@ bool runningUnderWine()
 #else
     return false;
 #endif
-}
-
-QString shownText(const QWidget *widget)
-{
-    if (auto *label = qobject_cast<const QLabel *>(widget))
-        return label->text();
-    if (auto *group = qobject_cast<const QGroupBox *>(widget))
-        return group->title();
-    if (auto *button = qobject_cast<const QAbstractButton *>(widget))
-        return button->text();
-    if (auto *edit = qobject_cast<const QLineEdit *>(widget))
-        return edit->text();
-    return {};
 }

@@ -47,7 +47,3 @@ struct WindowFixture {
 // True when the tests run under Wine, whose Tahoma is not Windows' own and
 // draws some texts a few pixels wider.
 bool runningUnderWine();
-
-// What a control shows: a label's or button's text, a group box's title, an
-// edit field's text.
-QString shownText(const QWidget *widget);

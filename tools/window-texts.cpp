@@ -7,6 +7,7 @@
 //   QT_QPA_PLATFORM=offscreen window-texts
 //   QT_QPA_PLATFORM=offscreen window-texts --odds 2 20 4 4 3 22 4 4 3
 
+#include "ui/controltext.h"
 #include "ui/tform1.h"
 
 #include "duel/diceroller.h"
@@ -14,7 +15,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QGroupBox>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -24,26 +24,13 @@
 
 namespace {
 
-QString shownText(const QWidget *widget)
-{
-    if (auto *label = qobject_cast<const QLabel *>(widget))
-        return label->text();
-    if (auto *group = qobject_cast<const QGroupBox *>(widget))
-        return group->title();
-    if (auto *button = qobject_cast<const QAbstractButton *>(widget))
-        return button->text();
-    if (auto *edit = qobject_cast<const QLineEdit *>(widget))
-        return edit->text();
-    return {};
-}
-
 QJsonObject controls(const TForm1 &form)
 {
     QJsonObject all;
     for (const QWidget *widget : form.findChildren<QWidget *>()) {
         if (widget->objectName().isEmpty())
             continue;
-        QJsonObject control{{"text", shownText(widget)},
+        QJsonObject control{{"text", ui::shownText(widget)},
                             {"accessibleName", widget->accessibleName()},
                             {"accessibleDescription", widget->accessibleDescription()}};
         if (auto *edit = qobject_cast<const QLineEdit *>(widget))
