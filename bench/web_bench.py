@@ -88,28 +88,44 @@ CLICK_UNTIL = '''
     document.getElementById(button).click();'''
 
 
+# Injected into the page before it loads: as soon as the page's scripts have
+# run, "Рассчитать дуэль" is pressed, and the moment the logs appear noted.
+FIRST_DUEL = '''
+    document.addEventListener('DOMContentLoaded', () => {
+        const log = document.getElementById('edt7');
+        new MutationObserver(() => {
+            if (log.textContent.includes('|') && !window.firstDuelShown)
+                window.firstDuelShown = performance.now();
+        }).observe(log, {childList: true, characterData: true, subtree: true});
+        document.getElementById('btn1').click();
+    });'''
+
+
 def page_speed(url):
     driver = browser()
     try:
+        driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': FIRST_DUEL})
         driver.get(url + link(2, [999, 1, 1, 999, 999, 1, 1, 999]))
         typable = driver.execute_script(
             'return performance.getEntriesByType("navigation")[0].domInteractive')
         first = driver.execute_async_script('''
             const finish = arguments[0];
-            const log = document.getElementById('edt7');
-            new MutationObserver(() => {
-                if (log.textContent.includes('|')) finish(performance.now());
-            }).observe(log, {childList: true, characterData: true, subtree: true});
-            document.getElementById('btn1').click();''')
+            const wait = () => window.firstDuelShown ? finish(window.firstDuelShown) : setTimeout(wait, 10);
+            wait();''')
         print(f'Cold cache: fields take typing at {typable:.0f} ms, the first duel is shown at'
               f' {first:.0f} ms after navigation; goal 1000 ms: {"met" if first <= 1000 else "MISSED"}')
+        # Clicks once the page has settled: the site cached for offline use.
+        driver.execute_async_script('navigator.serviceWorker.ready.then(() => arguments[0]())')
         clicks = []
         for _ in range(50):
             clicks.append(driver.execute_async_script(CLICK_UNTIL, 'btn1', 'logs'))
             driver.execute_script("document.getElementById('edt7').textContent = '';"
                                   "document.getElementById('edt8').textContent = '';")
+        slow = sum(1 for ms in clicks if ms >= 5)
         print(f'Calculate click, 101 moves, 50 clicks: median {statistics.median(clicks):.2f} ms,'
-              f' slowest {max(clicks):.2f} ms; goal 5 ms: {"met" if max(clicks) < 5 else "MISSED"}')
+              f' 90th percentile {sorted(clicks)[44]:.2f} ms, slowest {max(clicks):.2f} ms'
+              f' ({slow} of 50 at 5 ms or more); goal 5 ms: {"met" if max(clicks) < 5 else "MISSED"}')
+        print('  every click, in order (ms):', ' '.join(f'{ms:.1f}' for ms in clicks))
     finally:
         driver.quit()
 

@@ -1,8 +1,32 @@
-// The page's side of a worker running the duel engine (engine-worker.js).
+// The duel engine, as the page uses it: on the page's own thread for what is
+// over in moments (a duel: some microseconds), in a worker for what may take
+// a while (the odds). Both answer alike:
 //
-//   const engine = new EngineWorker();
+//   const engine = new EngineHere();          // or new EngineWorker()
 //   await engine.ready;                       // rejects if the engine cannot load
 //   const answer = await engine.ask('duel', kind, texts);
+//
+// The page loads quorvane-engine.js and engine-api.js before this module.
+
+export class EngineHere {
+    constructor() {
+        this.engine = null;
+        this.ready = new Promise((resolve) => resolve(self.QuorvaneEngine()))
+            .then((module) => {
+                this.engine = module;
+            });
+    }
+
+    async ask(op, kind, fields) {
+        try {
+            await this.ready;
+        } catch {
+            return { failed: true };
+        }
+        return self.quorvaneAsk(this.engine, op, kind, fields);
+    }
+}
+
 export class EngineWorker {
     constructor() {
         this.nextId = 1;

@@ -1,10 +1,10 @@
-// Quorvane's page: the window's controls wired to the duel engine, which runs
-// in two workers, one for duels and one for odds, so that the page never
-// freezes. Every rule, text and die comes from the engine; this file only
-// moves texts between the page and it.
+// Quorvane's page: the window's controls wired to the duel engine, which plays
+// duels on the page's own thread (they take microseconds) and works out odds
+// in a worker, so that the page never freezes. Every rule, text and die comes
+// from the engine; this file only moves texts between the page and it.
 import { copyText } from './copy.js';
 import { readDuelLink, duelLinkQuery } from './duel-link.js';
-import { EngineWorker } from './engine-client.js';
+import { EngineHere, EngineWorker } from './engine-client.js';
 import { drawOddsChart, fillLegend } from './odds-chart.js';
 import { Overlays } from './overlays.js';
 
@@ -43,14 +43,20 @@ function fillFromAddress() {
         kinds[link.kind].checked = true;
 }
 
-// The address always links to the duel the fields describe.
-function updateAddress() {
-    history.replaceState(null, '', duelLinkQuery(fieldTexts(), checkedKind()) + location.hash);
+// The address always links to the duel the fields describe: brought up to
+// date a moment after they change, off the path of a calculation (writing
+// the address takes the browser a while).
+let addressUpdate = 0;
+function updateAddressSoon() {
+    clearTimeout(addressUpdate);
+    addressUpdate = setTimeout(() => {
+        history.replaceState(null, '', duelLinkQuery(fieldTexts(), checkedKind()) + location.hash);
+    }, 300);
 }
 
 // ---- The engine ----
 
-const duels = new EngineWorker();
+const duels = new EngineHere();
 const odds = new EngineWorker();
 
 // Says in one line that the engine could not be loaded, instead of leaving
@@ -71,7 +77,6 @@ async function calculate(event) {
     movedOnFromOdds = true;
     for (const result of [log1, log2, message])
         result.textContent = '';
-    updateAddress();
     const answer = await duels.ask('duel', checkedKind(), fieldTexts());
     if (answer.failed) {
         engineFailed();
@@ -166,7 +171,8 @@ fillFromAddress();
 Promise.all([duels.ready, odds.ready]).catch(engineFailed);
 
 form.addEventListener('submit', calculate);
-form.addEventListener('change', updateAddress);
+form.addEventListener('input', updateAddressSoon);
+form.addEventListener('change', updateAddressSoon);
 $('btnOdds').addEventListener('click', showOdds);
 $('ForHelp').addEventListener('click', () => {
     movedOnFromOdds = true;
@@ -188,5 +194,10 @@ new ResizeObserver(() => {
         drawOddsChart(oddsChart, chartShown);
 }).observe(oddsChart);
 
-if ('serviceWorker' in navigator)
-    navigator.serviceWorker.register('sw.js').catch(() => {});
+// Offline use: the service worker caches the site once the page has loaded,
+// so that it does not compete with the page's own start.
+if ('serviceWorker' in navigator) {
+    window.addEventListener('load', () => {
+        navigator.serviceWorker.register('sw.js').catch(() => {});
+    });
+}

@@ -310,11 +310,11 @@ class PageTest(unittest.TestCase):
         self.assertEqual(len(self.fields()[1]), 100000)
         self.assertEqual(self.calculate()[2], INPUT_ERROR)
 
-        # After a calculation the address links to the duel on the page.
+        # Once a field has changed, the address links to the duel on the page.
         self.open(link(['5', '1', '1', '0', '5', '1', '1', '0'], 1))
         self.find('edt4').send_keys(Keys.CONTROL, 'a')
         self.find('edt4').send_keys('7')
-        self.calculate()
+        self.wait_until(lambda: 'bp2=7' in self.script('return location.search'), what='the link')
         self.open(self.script('return location.search'))
         self.assertEqual(self.fields(), ['5', '1', '1', '0', '7', '1', '1', '0'])
         self.assertTrue(self.find('fire2').is_selected())
