@@ -110,10 +110,12 @@ def page_speed(url):
             'return performance.getEntriesByType("navigation")[0].domInteractive')
         first = driver.execute_async_script('''
             const finish = arguments[0];
-            const wait = () => window.firstDuelShown ? finish(window.firstDuelShown) : setTimeout(wait, 10);
+            const wait = () => window.firstDuelShown
+                ? finish(window.firstDuelShown) : setTimeout(wait, 10);
             wait();''')
+        verdict = 'met' if first <= 1000 else 'MISSED'
         print(f'Cold cache: fields take typing at {typable:.0f} ms, the first duel is shown at'
-              f' {first:.0f} ms after navigation; goal 1000 ms: {"met" if first <= 1000 else "MISSED"}')
+              f' {first:.0f} ms after navigation; goal 1000 ms: {verdict}')
         # Clicks once the page has settled: the site cached for offline use.
         driver.execute_async_script('navigator.serviceWorker.ready.then(() => arguments[0]())')
         clicks = []
@@ -122,9 +124,10 @@ def page_speed(url):
             driver.execute_script("document.getElementById('edt7').textContent = '';"
                                   "document.getElementById('edt8').textContent = '';")
         slow = sum(1 for ms in clicks if ms >= 5)
+        verdict = 'met' if max(clicks) < 5 else 'MISSED'
         print(f'Calculate click, 101 moves, 50 clicks: median {statistics.median(clicks):.2f} ms,'
               f' 90th percentile {sorted(clicks)[44]:.2f} ms, slowest {max(clicks):.2f} ms'
-              f' ({slow} of 50 at 5 ms or more); goal 5 ms: {"met" if max(clicks) < 5 else "MISSED"}')
+              f' ({slow} of 50 at 5 ms or more); goal 5 ms: {verdict}')
         print('  every click, in order (ms):', ' '.join(f'{ms:.1f}' for ms in clicks))
     finally:
         driver.quit()
@@ -172,8 +175,9 @@ def odds_speed(url):
             native = native_ms(kind, fields)
             page = worker_ms(driver, url, kind, fields)
             worst = max(worst, page / native)
-            print(f'  {KINDS[kind]:8} {" ".join(map(str, fields[:4]))} / {" ".join(map(str, fields[4:]))}:'
-                  f' native {native:.1f} ms, page {page:.1f} ms, {page / native:.2f}x')
+            duel = ' '.join(map(str, fields[:4])) + ' / ' + ' '.join(map(str, fields[4:]))
+            print(f'  {KINDS[kind]:8} {duel}: native {native:.1f} ms, page {page:.1f} ms,'
+                  f' {page / native:.2f}x')
         print(f'  worst ratio {worst:.2f}; goal 2.5: {"met" if worst <= 2.5 else "MISSED"}')
     finally:
         driver.quit()

@@ -193,7 +193,8 @@ TEST(OddsChart, NothingToDrawWhenNoDuelEndsInTheSpan)
 
 TEST(OddsReport, EverythingTheOverlayShows)
 {
-    const OddsReport report = reportOdds(duelOdds({DuelKind::Mixed, {20, 4, 4, 3}, {22, 4, 4, 3}}));
+    const DuelSetup worked{DuelKind::Mixed, {20, 4, 4, 3}, {22, 4, 4, 3}};
+    const OddsReport report = reportOdds(duelOdds(worked));
     EXPECT_EQ(report.method, "точный расчёт");
     EXPECT_EQ(report.player1Wins, "26,5 %");
     EXPECT_EQ(report.player2Wins, "73,5 %");

@@ -13,4 +13,7 @@ expected='  Delete "$INSTDIR\plugins$$dir\say $\"hi$\".dll"
   RMDir "$INSTDIR\plugins$$dir\sub"
   RMDir "$INSTDIR\plugins$$dir"'
 actual=$("$script" "$work/stage")
-[ "$actual" = "$expected" ] || { printf 'expected:\n%s\nactual:\n%s\n' "$expected" "$actual"; exit 1; }
+if [ "$actual" != "$expected" ]; then
+    printf 'expected:\n%s\nactual:\n%s\n' "$expected" "$actual"
+    exit 1
+fi

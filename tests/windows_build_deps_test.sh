@@ -26,7 +26,9 @@ esac
 name=$(basename "$dir" | sed 's/-[0-9].*//')
 [ "${FAIL:-}" = "$step:$name" ] && { echo "stub: $step of $name fails"; exit 1; }
 case $step in
-    configure) mkdir -p "$dir" && echo "$*" | sed 's/.*-DCMAKE_INSTALL_PREFIX=\([^ ]*\).*/\1/' >"$dir/prefix" ;;
+    configure)
+        mkdir -p "$dir"
+        echo "$*" | sed 's/.*-DCMAKE_INSTALL_PREFIX=\([^ ]*\).*/\1/' >"$dir/prefix" ;;
     install) mkdir -p "$(cat "$dir/prefix")/bin" && touch "$(cat "$dir/prefix")/bin/library.dll" ;;
 esac
 STUB
@@ -53,7 +55,12 @@ failures=0
 check() {
     if eval "$2"; then echo "ok: $1"; else echo "FAILED: $1"; failures=$((failures + 1)); fi
 }
-stamps() { find "$cache" -maxdepth 2 -name .complete | sed "s|$cache/||; s|-[0-9].*||" | sort | xargs; }
+# The names of the builds that have their stamps, in order.
+stamps() {
+    find "$cache" -maxdepth 2 -name .complete | sed "s|$cache/||; s|-[0-9].*||" | sort | xargs
+}
+# The names of the prefixes the script printed.
+printed() { tr ";" "\n" <"$work/out" | xargs -n1 basename | sed "s/-[0-9].*//" | xargs; }
 run() { "$script" >"$work/out" 2>"$work/err"; }
 
 FAIL=source run && status=0 || status=$?
@@ -77,8 +84,7 @@ run && status=0 || status=$?
 check "the next run succeeds" '[ "$status" -eq 0 ]'
 check "... building only what had no stamp" \
     '[ "$(grep -c "^cmake --install" "$CALLS")" -eq 1 ] && grep -q "install.*googletest" "$CALLS"'
-check "... and prints the three prefixes" \
-    '[ "$(tr ";" "\n" <"$work/out" | xargs -n1 basename | sed "s/-[0-9].*//" | xargs)" = "qt libjpeg-turbo googletest" ]'
+check "... and prints the three prefixes" '[ "$(printed)" = "qt libjpeg-turbo googletest" ]'
 check "... all stamped" '[ "$(stamps)" = "googletest libjpeg-turbo qt" ]'
 
 cp "$work/out" "$work/first"
@@ -87,8 +93,10 @@ run && status=0 || status=$?
 check "a finished build is reused" '[ "$status" -eq 0 ] && ! grep -q "^cmake" "$CALLS"'
 check "... with the same prefixes" 'cmp -s "$work/out" "$work/first"'
 
+private="Dir::Etc::SourceList=$cache/apt/sources.list"
 check "apt reads only the private list" \
-    '[ "$(grep -c " update\| source " "$APT_CALLS")" -ge 2 ] && ! grep -v " indextargets " "$APT_CALLS" | grep -vq "Dir::Etc::SourceList=$cache/apt/sources.list"'
+    '[ "$(grep -c " update\| source " "$APT_CALLS")" -ge 2 ] &&
+     ! grep -v " indextargets " "$APT_CALLS" | grep -vq "$private"'
 check "... which has a deb-src entry for the system's archive" \
     'grep -qx "deb-src http://deb.debian.org/debian/ bookworm main" "$cache/apt/sources.list"'
 

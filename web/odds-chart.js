@@ -25,14 +25,16 @@ export function drawOddsChart(svg, chart) {
     const right = width - 8;
     const bottom = kHeight - kAxisHeight;
     const plotHeight = bottom - kTop;
-    const parts = [element('line', { class: 'axis', x1: left, y1: bottom, x2: right, y2: bottom })];
+    const axis = { class: 'axis', x1: left, y1: bottom, x2: right, y2: bottom };
+    const parts = [element('line', axis)];
 
     if (chart.topPercent > 0) {
         const yOf = (percent) => bottom - (percent / chart.topPercent) * plotHeight;
         for (const line of chart.gridLines) {
             const y = yOf(line.percent);
             parts.push(element('line', { class: 'grid', x1: left, y1: y, x2: right, y2: y }));
-            parts.push(element('text', { x: left - 6, y: y + 4, 'text-anchor': 'end' }, line.label));
+            const label = { x: left - 6, y: y + 4, 'text-anchor': 'end' };
+            parts.push(element('text', label, line.label));
         }
         const slot = (right - left) / chart.lastMove;
         chart.bars.forEach((shares, index) => {

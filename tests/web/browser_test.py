@@ -54,8 +54,8 @@ def link(fields, kind):
 
 def window_texts(*args):
     """What the Linux window shows (tools/window-texts)."""
-    output = subprocess.run([NATIVE / 'tools/window-texts', *args], check=True,
-                            capture_output=True, env={**os.environ, 'QT_QPA_PLATFORM': 'offscreen'})
+    output = subprocess.run([NATIVE / 'tools/window-texts', *args], check=True, capture_output=True,
+                            env={**os.environ, 'QT_QPA_PLATFORM': 'offscreen'})
     return json.loads(output.stdout)
 
 
@@ -205,10 +205,11 @@ class PageTest(unittest.TestCase):
                     if control['text']:
                         self.assertEqual(page['text'], control['text'])
                     if name in FIELD_IDS:
-                        limited = control['maxLength'] < 32767
-                        self.assertEqual(page['maxLength'], control['maxLength'] if limited else -1)
-                    if control['accessibleName'] and not name.startswith('valOdds'):
-                        self.assertEqual(self.find(name).accessible_name, control['accessibleName'])
+                        limit = control['maxLength'] if control['maxLength'] < 32767 else -1
+                        self.assertEqual(page['maxLength'], limit)
+                    heard = control['accessibleName']
+                    if heard and not name.startswith('valOdds'):
+                        self.assertEqual(self.find(name).accessible_name, heard)
             if view:
                 ActionChains(self.browser).send_keys(Keys.ESCAPE).perform()
 
@@ -300,7 +301,8 @@ class PageTest(unittest.TestCase):
         self.assertEqual(values[4], '0')       # missing: as it was
         self.assertEqual(values[7], '€')
         self.assertTrue(self.find('fire1').is_selected())
-        self.assertEqual(self.script('return document.querySelectorAll("img:not(#AboutImg), b").length'), 0)
+        injected = self.script('return document.querySelectorAll("img:not(#AboutImg), b").length')
+        self.assertEqual(injected, 0)
         self.assertEqual(self.calculate(), ('', '', INPUT_ERROR))
         self.assertNotEqual(self.browser.title, 'hacked')
         self.no_alert()
@@ -322,7 +324,7 @@ class PageTest(unittest.TestCase):
     # ---- odds that arrive late ----
 
     def test_late_odds(self):
-        """Odds for fields changed meanwhile are dropped; after help they wait; the last click wins."""
+        """Odds for changed fields are dropped; after help they wait; the last click wins."""
         self.open(link(WORKED, 2))
         self.script('''
             document.getElementById('btnOdds').click();
@@ -412,7 +414,8 @@ class PageTest(unittest.TestCase):
             const problems = [];
             const name = (e) => e.id || e.className || e.tagName;
             if (document.documentElement.scrollWidth > width)
-                problems.push('the page scrolls sideways: ' + document.documentElement.scrollWidth);
+                problems.push('the page scrolls sideways: '
+                              + document.documentElement.scrollWidth);
             for (const e of document.querySelectorAll('body *')) {
                 const box = e.getBoundingClientRect();
                 if (box.width === 0 || e.closest('[hidden], .visually-hidden, svg'))
@@ -433,7 +436,8 @@ class PageTest(unittest.TestCase):
                                       + area.width + ' x ' + area.height);
                 }
                 const size = parseFloat(getComputedStyle(e).fontSize);
-                const ownText = [...e.childNodes].some((n) => n.nodeType === 3 && n.textContent.trim());
+                const ownText = [...e.childNodes].some(
+                    (n) => n.nodeType === 3 && n.textContent.trim());
                 if ((ownText || e.matches('input')) && size < 16)
                     problems.push(name(e) + ' has text of ' + size + ' px');
             }
@@ -465,7 +469,8 @@ class PageTest(unittest.TestCase):
         self.script(AXE.read_text(encoding='utf-8'))
         return self.browser.execute_async_script('''
             const done = arguments[0];
-            axe.run(document, {runOnly: {type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa']}})
+            const rules = {type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa']};
+            axe.run(document, {runOnly: rules})
                 .then((result) => done(result.violations.map((v) =>
                     v.id + ': ' + v.nodes.map((n) => n.target.join(' ')).join(', '))),
                       (error) => done(['axe failed: ' + error]));''')
@@ -497,7 +502,8 @@ class OfflineTest(unittest.TestCase):
         browser = start_browser()
         try:
             browser.get(site.url + link(WORKED, 2))
-            browser.execute_async_script('navigator.serviceWorker.ready.then(() => arguments[0]())')
+            browser.execute_async_script(
+                'navigator.serviceWorker.ready.then(() => arguments[0]())')
             WebDriverWait(browser, 20).until(lambda b: b.execute_script(
                 'return navigator.serviceWorker.controller !== null'),
                 message='the service worker did not take over')
@@ -515,7 +521,8 @@ class OfflineTest(unittest.TestCase):
             self.assertFalse(browser.find_element(By.ID, 'engineFailed').is_displayed())
             browser.find_element(By.ID, 'btn3').click()
             WebDriverWait(browser, 20).until(lambda b: b.execute_script(
-                'const p = document.getElementById("AboutImg"); return p.complete && p.naturalWidth'),
+                'const picture = document.getElementById("AboutImg");'
+                ' return picture.complete && picture.naturalWidth'),
                 message='no About picture offline')
         finally:
             browser.quit()
@@ -547,4 +554,5 @@ class BrokenSiteTest(unittest.TestCase):
 
 
 if __name__ == '__main__':
-    unittest.main(argv=sys.argv[:1] + os.environ.get('QUORVANE_WEB_TESTS', '').split(), verbosity=2)
+    chosen = os.environ.get('QUORVANE_WEB_TESTS', '').split()
+    unittest.main(argv=sys.argv[:1] + chosen, verbosity=2)

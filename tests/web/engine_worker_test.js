@@ -26,8 +26,10 @@ function startWorker(received) {
         setTimeout, clearTimeout,
         postMessage: (message) => received(message),
         importScripts: (...files) => {
-            for (const file of files)
-                vm.runInContext(fs.readFileSync(path.join(site, file), 'utf8'), scope, { filename: file });
+            for (const file of files) {
+                const code = fs.readFileSync(path.join(site, file), 'utf8');
+                vm.runInContext(code, scope, { filename: file });
+            }
         },
     };
     scope.self = scope;
@@ -64,7 +66,8 @@ async function main() {
 
     // The worked example, with its dice: the logs, to the letter.
     replay(kWorkedDice);
-    assert.deepEqual(ask('duel', kMixed, kWorked), { log1: kWorkedLog1, log2: kWorkedLog2, message: '' });
+    assert.deepEqual(ask('duel', kMixed, kWorked),
+                     { log1: kWorkedLog1, log2: kWorkedLog2, message: '' });
 
     // Texts reach the engine byte for byte: what follows a NUL or sits beyond
     // the ASCII range is not lost; a duel type out of range is an input error.
@@ -81,7 +84,8 @@ async function main() {
         ['a duel type out of range', 7, kWorked],
     ];
     for (const [name, kind, texts] of rejected) {
-        assert.deepEqual(ask('duel', kind, texts), { log1: '', log2: '', message: kInputError }, name);
+        assert.deepEqual(ask('duel', kind, texts),
+                         { log1: '', log2: '', message: kInputError }, name);
         assert.deepEqual(ask('odds', kind, texts), { error: kInputError }, name);
     }
     // And the forms the window accepts: blanks before, a sign, hexadecimal.
