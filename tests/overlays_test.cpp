@@ -71,6 +71,17 @@ private:
     std::shared_ptr<State> m_state = std::make_shared<State>();
 };
 
+// The odds overlay shows `line` alone, in place of any odds.
+void expectOnlyTheLine(const Fixture &f, std::string_view line)
+{
+    QVERIFY(f.find("OddsPanel")->isVisible());
+    QVERIFY(f.find("lblOddsError")->isVisible());
+    QCOMPARE(f.text("lblOddsError"),
+             QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+    QVERIFY(!f.find("valOddsPlayer1")->isVisible());
+    QVERIFY(!f.find("OddsChart")->isVisible());
+}
+
 const QStringList kWorkedExample = {"20", "4", "4", "3", "22", "4", "4", "3"};
 const duel::DuelSetup kWorkedSetup{duel::DuelKind::Pistols, {20, 4, 4, 3}, {22, 4, 4, 3}};
 
@@ -285,11 +296,7 @@ void OverlaysTest::oddsOfInvalidFieldsShowTheInputError()
 {
     Fixture f; // every field "0"
     f.clickOddsAndWait();
-    QVERIFY(f.find("OddsPanel")->isVisible());
-    QVERIFY(f.find("lblOddsError")->isVisible());
-    QCOMPARE(f.text("lblOddsError"), QString::fromUtf8(duel::kInputErrorText));
-    QVERIFY(!f.find("valOddsPlayer1")->isVisible());
-    QVERIFY(!f.find("OddsChart")->isVisible());
+    expectOnlyTheLine(f, duel::kInputErrorText);
     QCOMPARE(f.find<QLineEdit>("edt9")->text(), QString()); // the message field is untouched
 
     // Valid fields next time: the odds come back.
@@ -411,11 +418,7 @@ void OverlaysTest::failureToWorkOutTheOddsIsOneLine()
     Fixture f(failing);
     f.enter(kWorkedExample);
     f.clickOddsAndWait();
-    QVERIFY(f.find("OddsPanel")->isVisible());
-    QVERIFY(f.find("lblOddsError")->isVisible());
-    QCOMPARE(f.text("lblOddsError"), QString::fromUtf8(duel::kOddsFailedText));
-    QVERIFY(!f.find("valOddsPlayer1")->isVisible());
-    QVERIFY(!f.find("OddsChart")->isVisible());
+    expectOnlyTheLine(f, duel::kOddsFailedText);
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 
     // The window goes on: the duel itself is calculated, and "%" tries again.

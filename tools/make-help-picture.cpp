@@ -10,6 +10,7 @@
 
 #include "ui/fonts.h"
 #include "ui/helptext.h"
+#include "ui/utf8.h"
 #include "ui/tform1.h"
 
 #include "duel/diceroller.h"
@@ -45,10 +46,7 @@ const NotePlace kNotePlaces[] = {
 };
 static_assert(std::size(kNotePlaces) == std::size(ui::kHelpNotes));
 
-QString fromUtf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+using ui::fromUtf8;
 
 QImage drawHelpPicture(const QImage &window, const QString &family)
 {

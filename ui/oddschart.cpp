@@ -5,8 +5,6 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <array>
-#include <cmath>
 
 namespace {
 

@@ -70,7 +70,7 @@ std::string siteAddress()
 }
 
 // The worked example's logs, played by the engine with its dice.
-duel::DuelReport exampleDuel()
+duel::DuelReport playExample()
 {
     duel::ReplayClock clock({});
     for (const auto &[die1, die2] : ui::kExampleDice)
@@ -81,6 +81,13 @@ duel::DuelReport exampleDuel()
         {std::string(f[0]), std::string(f[1]), std::string(f[2]), std::string(f[3])},
         {std::string(f[4]), std::string(f[5]), std::string(f[6]), std::string(f[7])}};
     return duel::runDuel(*duel::validateDuel(texts, duel::DuelKind::Mixed), dice);
+}
+
+// The worked example, played once.
+const duel::DuelReport &exampleDuel()
+{
+    static const duel::DuelReport report = playExample();
+    return report;
 }
 
 // The attributes of a parameter field: its id and name, the window's
