@@ -27,8 +27,20 @@ public:
     // Advances one step and returns a whole number in [0, n), n >= 1.
     std::uint32_t nextBelow(std::uint32_t n)
     {
-        m_seed = m_seed * kMultiplier + 1; // unsigned: wraps modulo 2^32
-        return static_cast<std::uint32_t>((std::uint64_t{m_seed} * n) >> 32);
+        m_seed = step(m_seed);
+        return below(m_seed, n);
+    }
+
+    // The seed after one step from `seed`, for callers that keep many seeds.
+    static constexpr std::uint32_t step(std::uint32_t seed)
+    {
+        return seed * kMultiplier + 1; // unsigned: wraps modulo 2^32
+    }
+
+    // The whole number in [0, n) that a step to `seed` gives.
+    static constexpr std::uint32_t below(std::uint32_t seed, std::uint32_t n)
+    {
+        return static_cast<std::uint32_t>((std::uint64_t{seed} * n) >> 32);
     }
 
     // A die face from 1 to 6.

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 // How the odds are found
@@ -25,18 +27,19 @@
 // -6..6: thirteen classes, whose states all move alike. MoveTable plays the
 // 36 dice pairs once for each class and exchange.
 //
-// The standing pairs live on a grid: one axis holds every value hp1 can have
-// after the move (the values before it under each of the exchange's shifts,
-// above zero), the other the same for hp2, and each cell the probability of
-// its pair, so equal states merge in their cell. A move reads the current grid
-// and adds each cell's probability, split by shift, into the next grid, or
-// books it as a duel that ended on this move when the shift fells someone.
+// A duel that only ever exchanges fire is two independent walks, one for
+// each combat parameter, each weighed on its own (independentOdds). Any
+// other duel carries its standing pairs in a hash table, so that equal
+// states merge (stateOdds). Once a move leaves thousands of states, those
+// too unlikely to show in any figure may be dropped, within an allowance
+// that the odds report (DuelOdds::pruned).
 //
-// Hits that heal spread the axes wide, and the grid grows with their product.
-// Before any cell is touched, planGrids walks the two axes alone through all
-// the moves and adds up what the grids would cost. When that passes the work
-// cap, or one grid passes the cell cap, the odds are estimated instead from
-// duels simulated in batches until the estimate's margin is small enough.
+// Hits that heal of many different sizes make the states multiply. When the
+// table grows past the work or memory cap, the weighing stops where it is:
+// the duels that ended so far are known exactly, and the rest are estimated
+// by simulating duels onwards from the standing states, each drawn with its
+// probability, in batches until the estimate's margin is small enough. The
+// margin then only covers the share of duels still standing.
 
 namespace duel {
 namespace {
@@ -81,8 +84,10 @@ public:
         for (int move = 1; move <= kLastMove; ++move) {
             const int exchange = exchangeForMove(setup.kind, move) == Exchange::Fire ? 0 : 1;
             m_exchangeOfMove[static_cast<std::size_t>(move)] = exchange;
-            if (!m_built[exchange])
+            if (!m_built[exchange]) {
                 build(setup, move, exchange);
+                weigh(exchange);
+            }
             m_built[exchange] = true;
         }
     }
@@ -115,6 +120,17 @@ public:
     {
         return m_axisShifts[exchange][axis];
     }
+
+    // The probability of each of axisShifts(exchange, axis), over all dice.
+    const std::vector<double> &axisWeights(int exchange, int axis) const
+    {
+        return m_axisWeights[exchange][axis];
+    }
+
+    // True when an exchange changes hp1 and hp2 independently of each other
+    // and of the state: every class moves alike, and each pair of shifts is
+    // as likely as the product of their own chances.
+    bool independent(int exchange) const { return m_independent[exchange]; }
 
 private:
     static int indexIn(std::vector<std::int64_t> &values, std::int64_t value)
@@ -156,8 +172,42 @@ private:
         }
     }
 
+    // Whether `exchange` is independent (see independent()), and each axis
+    // shift's weight.
+    void weigh(int exchange)
+    {
+        const std::array<Shift, kDicePairs> &pairs = m_byPair[exchange][0];
+        std::array<std::array<int, kMaxAxisShifts>, kMaxAxisShifts> joint{};
+        std::array<std::array<int, kMaxAxisShifts>, 2> alone{};
+        for (const Shift &shift : pairs) {
+            ++joint[static_cast<std::size_t>(shift.axis1)][static_cast<std::size_t>(shift.axis2)];
+            ++alone[0][static_cast<std::size_t>(shift.axis1)];
+            ++alone[1][static_cast<std::size_t>(shift.axis2)];
+        }
+        bool independent = true;
+        for (int cls = 1; cls < kClasses; ++cls) {
+            for (std::size_t pair = 0; pair < kDicePairs; ++pair) {
+                const Shift &shift = m_byPair[exchange][cls][pair];
+                independent = independent && shift.hp1 == pairs[pair].hp1
+                              && shift.hp2 == pairs[pair].hp2;
+            }
+        }
+        for (std::size_t a = 0; a < kMaxAxisShifts; ++a) {
+            for (std::size_t b = 0; b < kMaxAxisShifts; ++b)
+                independent = independent && joint[a][b] * kDicePairs == alone[0][a] * alone[1][b];
+        }
+        m_independent[exchange] = independent;
+        for (std::size_t axis = 0; axis < 2; ++axis) {
+            m_axisWeights[exchange][axis].clear();
+            for (std::size_t s = 0; s < m_axisShifts[exchange][axis].size(); ++s)
+                m_axisWeights[exchange][axis].push_back(double(alone[axis][s]) / kDicePairs);
+        }
+    }
+
     std::array<int, kLastMove + 1> m_exchangeOfMove{};
     bool m_built[kExchanges] = {false, false};
+    bool m_independent[kExchanges] = {false, false};
+    std::vector<double> m_axisWeights[kExchanges][2];
     std::vector<Shift> m_shifts[kExchanges][kClasses];
     std::array<Shift, kDicePairs> m_byPair[kExchanges][kClasses];
     std::vector<std::int64_t> m_axisShifts[kExchanges][2];
@@ -189,7 +239,227 @@ void summarise(DuelOdds &odds)
     }
 }
 
-// ---- The axes ----
+// ---- Weighing every standing state ----
+
+// The states at which both duelists stand, each with its probability: a hash
+// table with open addressing over the pair (hp1, hp2), packed into one 64-bit
+// key, that keeps its states in a list in the order they were first reached.
+// A move reads one table in that order and adds into another, so the lookup
+// is only ever needed while adding.
+class StateTable {
+public:
+    static constexpr std::int64_t kMostValue = 0xFFFF'FFFF;
+
+    static std::uint64_t keyOf(std::int64_t hp1, std::int64_t hp2)
+    {
+        return static_cast<std::uint64_t>(hp1) << 32 | static_cast<std::uint64_t>(hp2);
+    }
+    static std::int64_t hp1Of(std::uint64_t key) { return static_cast<std::int64_t>(key >> 32); }
+    static std::int64_t hp2Of(std::uint64_t key)
+    {
+        return static_cast<std::int64_t>(key & 0xFFFF'FFFFu);
+    }
+
+    // Empties the table, ready for about `expected` states.
+    void reset(std::size_t expected)
+    {
+        m_keys.clear();
+        m_probabilities.clear();
+        m_keys.reserve(expected);
+        m_probabilities.reserve(expected);
+        std::size_t slots = 64;
+        while (slots < 2 * expected)
+            slots *= 2;
+        if (slots > m_slots.size()) {
+            m_slots.resize(slots);
+            updateHashShift();
+        }
+        std::fill(m_slots.begin(), m_slots.end(), 0u);
+    }
+
+    std::size_t size() const { return m_keys.size(); }
+    std::uint64_t key(std::size_t i) const { return m_keys[i]; }
+    double probability(std::size_t i) const { return m_probabilities[i]; }
+    const std::vector<double> &probabilities() const { return m_probabilities; }
+
+    // Adds `p` to the state `key` (both combat parameters in 1..kMostValue).
+    void add(std::uint64_t key, double p)
+    {
+        if (2 * (m_keys.size() + 1) > m_slots.size())
+            grow();
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t at = slotOf(key);; at = (at + 1) & mask) {
+            const std::uint32_t entry = m_slots[at];
+            if (entry == 0) {
+                m_keys.push_back(key);
+                m_probabilities.push_back(p);
+                m_slots[at] = static_cast<std::uint32_t>(m_keys.size());
+                return;
+            }
+            if (m_keys[entry - 1] == key) {
+                m_probabilities[entry - 1] += p;
+                return;
+            }
+        }
+    }
+
+    // Drops every state less likely than `below` and returns their total
+    // probability. The table is then for reading only, until reset().
+    double dropBelow(double below)
+    {
+        double dropped = 0;
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < m_keys.size(); ++i) {
+            if (m_probabilities[i] < below) {
+                dropped += m_probabilities[i];
+                continue;
+            }
+            m_keys[kept] = m_keys[i];
+            m_probabilities[kept] = m_probabilities[i];
+            ++kept;
+        }
+        m_keys.resize(kept);
+        m_probabilities.resize(kept);
+        return dropped;
+    }
+
+    double total() const
+    {
+        double sum = 0;
+        for (const double p : m_probabilities)
+            sum += p;
+        return sum;
+    }
+
+private:
+    std::size_t slotOf(std::uint64_t key) const
+    {
+        // Fibonacci hashing: the top bits of the key times 2^64 / phi.
+        return static_cast<std::size_t>((key * 0x9E37'79B9'7F4A'7C15u) >> m_hashShift)
+               & (m_slots.size() - 1);
+    }
+
+    void grow()
+    {
+        m_slots.assign(std::max<std::size_t>(64, 2 * m_slots.size()), 0u);
+        updateHashShift();
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = 0; i < m_keys.size(); ++i) {
+            std::size_t at = slotOf(m_keys[i]);
+            while (m_slots[at] != 0)
+                at = (at + 1) & mask;
+            m_slots[at] = static_cast<std::uint32_t>(i + 1);
+        }
+    }
+
+    void updateHashShift()
+    {
+        int bits = 0;
+        while ((std::size_t{1} << bits) < m_slots.size())
+            ++bits;
+        m_hashShift = 64 - bits;
+    }
+
+    std::vector<std::uint64_t> m_keys;
+    std::vector<double> m_probabilities;
+    std::vector<std::uint32_t> m_slots; // 0 for a free slot, else index + 1
+    int m_hashShift = 63;
+};
+
+// How far the weighing got: the duels that ended within the first `moves`
+// moves, in odds.lengthByOutcome (complete when moves is kLastMove), and the
+// states still standing after them.
+struct Weighed {
+    DuelOdds odds;
+    StateTable standing;
+    int moves = 0;
+
+    bool complete() const { return moves == kLastMove; }
+};
+
+// Nothing weighed yet: the duel's first state, certain.
+Weighed notWeighed(const DuelSetup &setup)
+{
+    Weighed start;
+    start.standing.reset(1);
+    start.standing.add(StateTable::keyOf(setup.player1.bp, setup.player2.bp), 1.0);
+    return start;
+}
+
+// The largest value a combat parameter of `setup` can reach while both stand:
+// its start plus the largest rise of every move.
+std::int64_t highestValue(std::int64_t start, const MoveTable &table, int axis)
+{
+    std::int64_t highest = start;
+    for (int move = 1; move <= kLastMove; ++move) {
+        const std::vector<std::int64_t> &shifts = table.axisShifts(table.exchangeOf(move), axis);
+        highest += std::max<std::int64_t>(0, *std::max_element(shifts.begin(), shifts.end()));
+    }
+    return highest;
+}
+
+// Weighs every standing state, move by move, merging equal states, until the
+// last move or until the next move would pass `limits`. States far below what
+// any figure shows may be dropped, within limits.prunedWeight in all (see
+// DuelOdds::pruned).
+Weighed stateOdds(const DuelSetup &setup, const MoveTable &table, const OddsLimits &limits)
+{
+    Weighed weighed = notWeighed(setup);
+    // The table packs each combat parameter into 32 bits.
+    if (highestValue(setup.player1.bp, table, 0) > StateTable::kMostValue
+        || highestValue(setup.player2.bp, table, 1) > StateTable::kMostValue)
+        return weighed;
+
+    StateTable &current = weighed.standing;
+    StateTable next;
+    DuelOdds &odds = weighed.odds;
+    std::int64_t work = 0;
+    for (int move = 1; move <= kLastMove; ++move) {
+        const int exchange = table.exchangeOf(move);
+        const std::int64_t moveWork =
+            static_cast<std::int64_t>(current.size()) * table.mostShifts(exchange);
+        if (work + moveWork > limits.maxWork || moveWork > limits.maxStatesPerMove)
+            return weighed;
+        work += moveWork;
+        next.reset(current.size() + current.size() / 4);
+        std::array<double, kOutcomeCount> &ended =
+            odds.lengthByOutcome[static_cast<std::size_t>(move)];
+        for (std::size_t i = 0; i < current.size(); ++i) {
+            const std::uint64_t key = current.key(i);
+            const double p = current.probability(i);
+            const std::int64_t hp1 = StateTable::hp1Of(key);
+            const std::int64_t hp2 = StateTable::hp2Of(key);
+            for (const Shift &shift : table.shifts(exchange, stateClass(hp1, hp2))) {
+                const std::int64_t to1 = hp1 + shift.hp1;
+                const std::int64_t to2 = hp2 + shift.hp2;
+                if (to1 > 0 && to2 > 0)
+                    next.add(StateTable::keyOf(to1, to2), p * shift.probability);
+                else
+                    ended[static_cast<std::size_t>(outcomeOf(to1, to2))] += p * shift.probability;
+            }
+        }
+        // Past a few thousand states, those too unlikely to matter go: each
+        // move may drop its share of the whole allowance, spread over its
+        // states, so that no move drops more than its share.
+        if (next.size() > limits.pruneFromStates) {
+            const double share = limits.prunedWeight / kLastMove;
+            odds.pruned += next.dropBelow(share / static_cast<double>(next.size()));
+        }
+        std::swap(current, next);
+        weighed.moves = move;
+        if (current.size() == 0)
+            break;
+    }
+    // Whoever is still standing after the last move: nobody won.
+    odds.lengthByOutcome[kLastMove][static_cast<std::size_t>(Outcome::Undecided)] +=
+        current.total();
+    current.reset(0);
+    weighed.moves = kLastMove;
+    summarise(odds);
+    return weighed;
+}
+
+// ---- Duels of two independent walks ----
 
 // Every value of `values` (ascending) under every one of `shifts` that stays
 // above 0, ascending and without repeats, into `out`. Each shifted list is
@@ -226,244 +496,200 @@ void mergeShifted(const std::vector<std::int64_t> &values, const std::vector<std
     }
 }
 
-// The values one combat parameter can have while both duelists stand, in
-// ascending order, and where each goes under each of a move's shifts.
-struct Axis {
+// One combat parameter's distribution while its duelist stands: the values
+// (ascending, above 0) and the probability of each.
+struct Walk {
     std::vector<std::int64_t> values;
-    // moved[s * values.size() + i]: the index in the next move's axis of
-    // values[i] + shift s, or -1 when that is 0 or less.
-    std::vector<int> moved;
-
-    int movedIndex(int shift, std::size_t i) const
-    {
-        return moved[static_cast<std::size_t>(shift) * values.size() + i];
-    }
+    std::vector<double> probabilities;
 };
 
-// The next move's axis (every value of `axis` under every shift that leaves
-// it above 0) into `next`, and where each value goes into axis.moved.
-void advanceAxis(Axis &axis, const std::vector<std::int64_t> &shifts, Axis &next)
+// Moves `walk` on by one move whose shifts are `shifts`, with probabilities
+// `weights`, and returns the probability that the move fells the duelist.
+double stepWalk(Walk &walk, const std::vector<std::int64_t> &shifts,
+                const std::vector<double> &weights, Walk &next)
 {
-    mergeShifted(axis.values, shifts, next.values);
-
-    const std::size_t count = axis.values.size();
-    axis.moved.assign(shifts.size() * count, -1);
+    mergeShifted(walk.values, shifts, next.values);
+    next.probabilities.assign(next.values.size(), 0.0);
+    double felled = 0;
     for (std::size_t s = 0; s < shifts.size(); ++s) {
         // Both lists are ascending, so one walk along each finds every value.
         std::size_t at = 0;
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::int64_t target = axis.values[i] + shifts[s];
-            if (target <= 0)
+        for (std::size_t i = 0; i < walk.values.size(); ++i) {
+            const double p = walk.probabilities[i] * weights[s];
+            const std::int64_t target = walk.values[i] + shifts[s];
+            if (target <= 0) {
+                felled += p;
                 continue;
+            }
             while (next.values[at] < target)
                 ++at;
-            axis.moved[s * count + i] = static_cast<int>(at);
+            next.probabilities[at] += p;
         }
     }
+    std::swap(walk, next);
+    return felled;
 }
 
-// ---- The work budget ----
-
-// What the exact calculation will need, known before it starts.
-struct GridPlan {
+// In a duel that only ever exchanges fire, each shot depends on the
+// shooter's die alone, so the two combat parameters wander independently of
+// each other and of where they stand: the duel is two walks, each weighed on
+// its own, and a duel's chance of lasting is the product of both duelists'
+// chances of standing. Each walk holds at most (m + 1)(m + 2) / 2 values
+// after m moves (a count of hits and one of doubled hits), so this is cheap
+// for any values at all. Nothing when the work passes `limits`.
+std::optional<DuelOdds> independentOdds(const DuelSetup &setup, const MoveTable &table,
+                                        const OddsLimits &limits)
+{
+    std::array<Walk, 2> walks;
+    std::array<Walk, 2> spare;
+    walks[0] = {{setup.player1.bp}, {1.0}};
+    walks[1] = {{setup.player2.bp}, {1.0}};
+    std::array<double, 2> standing{1.0, 1.0};
     std::int64_t work = 0;
-    std::size_t largestGrid = 1; // cells
-    std::size_t longestAxis1 = 1;
-    std::size_t longestAxis2 = 1;
-};
-
-// Costs in work units (a nanosecond each, roughly, on one core; measured on
-// duels whose grids are full, as sparse grids cost less) of one value merged
-// into an axis, one cell of the next grid cleared, and one cell of the current
-// grid scanned or one of its shifts applied. Scanning costs more once the two
-// grids outgrow the processor's cache, as each shift then lands far away.
-constexpr std::int64_t kMergeCost = 4;
-constexpr std::int64_t kClearCost = 1;
-constexpr std::int64_t kCellCost = 4;
-constexpr std::int64_t kFarCellCost = 8;
-constexpr std::int64_t kCachedCells = 256 * 1024; // 2 MiB of cells in the two grids
-
-// Walks both axes through every move, as the exact calculation would, and adds
-// up its work: merging the axes, clearing each next grid and, for each cell of
-// the current grid, finding its class and applying its shifts. Nothing when
-// that passes the work cap or a grid passes the cell cap; the walk stops as
-// soon as it does, so a duel too large to weigh costs little to turn down.
-std::optional<GridPlan> planGrids(const DuelSetup &setup, const MoveTable &table,
-                                  const OddsLimits &limits)
-{
-    GridPlan plan;
-    std::vector<std::int64_t> axis1{setup.player1.bp};
-    std::vector<std::int64_t> axis2{setup.player2.bp};
-    std::vector<std::int64_t> next;
-    for (int move = 1; move <= kLastMove && !axis1.empty() && !axis2.empty(); ++move) {
-        const int exchange = table.exchangeOf(move);
-        const std::vector<std::int64_t> &shifts1 = table.axisShifts(exchange, 0);
-        const std::vector<std::int64_t> &shifts2 = table.axisShifts(exchange, 1);
-        const auto cells = static_cast<std::int64_t>(axis1.size() * axis2.size());
-        plan.work += kMergeCost * static_cast<std::int64_t>(axis1.size() * shifts1.size()
-                                                            + axis2.size() * shifts2.size());
-        mergeShifted(axis1, shifts1, next);
-        std::swap(axis1, next);
-        mergeShifted(axis2, shifts2, next);
-        std::swap(axis2, next);
-
-        const auto width = static_cast<std::int64_t>(axis1.size());
-        const auto height = static_cast<std::int64_t>(axis2.size());
-        if (width > limits.maxCellsPerMove || height > limits.maxCellsPerMove
-            || width * height > limits.maxCellsPerMove)
-            return std::nullopt;
-        const std::int64_t nextCells = width * height;
-        const std::int64_t cellCost = cells + nextCells <= kCachedCells ? kCellCost : kFarCellCost;
-        plan.work += kClearCost * nextCells + cellCost * cells * (1 + table.mostShifts(exchange));
-        if (plan.work > limits.maxWork)
-            return std::nullopt;
-        plan.largestGrid = std::max(plan.largestGrid, static_cast<std::size_t>(nextCells));
-        plan.longestAxis1 = std::max(plan.longestAxis1, axis1.size());
-        plan.longestAxis2 = std::max(plan.longestAxis2, axis2.size());
-    }
-    return plan;
-}
-
-// ---- The grid ----
-
-// The exact calculation's state between moves: the probability of every pair
-// of combat parameters at which both duelists still stand. Its memory is
-// taken once, at the largest size the plan foresees, so that no grid is
-// reallocated as it grows.
-class Grid {
-public:
-    Grid(const DuelSetup &setup, const MoveTable &table, const GridPlan &plan)
-        : m_table(table)
-    {
-        m_axis1.values.reserve(plan.longestAxis1);
-        m_next1.values.reserve(plan.longestAxis1);
-        m_axis2.values.reserve(plan.longestAxis2);
-        m_next2.values.reserve(plan.longestAxis2);
-        m_axis1.values.push_back(setup.player1.bp);
-        m_axis2.values.push_back(setup.player2.bp);
-        m_current.reserve(plan.largestGrid);
-        m_next.reserve(plan.largestGrid);
-        m_current.push_back(1.0);
-    }
-
-    // True once no pair is left standing.
-    bool empty() const { return m_current.empty(); }
-
-    // Lays out the grid after move `move`: both axes advanced under the
-    // move's shifts, every cell at zero.
-    void layOutNextGrid(int move)
-    {
-        const int exchange = m_table.exchangeOf(move);
-        advanceAxis(m_axis1, m_table.axisShifts(exchange, 0), m_next1);
-        advanceAxis(m_axis2, m_table.axisShifts(exchange, 1), m_next2);
-        m_next.assign(m_next1.values.size() * m_next2.values.size(), 0.0);
-    }
-
-    // Plays move `move` from every cell of the current grid into the next
-    // one, and books into `ended` (indexed by Outcome) the duels it ends.
-    void playMove(int move, std::array<double, kOutcomeCount> &ended)
-    {
-        const int exchange = m_table.exchangeOf(move);
-        const std::size_t shiftCount1 = m_table.axisShifts(exchange, 0).size();
-        const auto height = static_cast<std::int64_t>(m_next2.values.size());
-        const std::size_t columns = m_axis2.values.size();
-        std::array<std::int64_t, kMaxAxisShifts> rowOf{}; // where each hp1 shift leads this row
-        for (std::size_t i = 0; i < m_axis1.values.size(); ++i) {
-            const std::int64_t hp1 = m_axis1.values[i];
-            for (std::size_t a = 0; a < shiftCount1; ++a) {
-                const int to1 = m_axis1.movedIndex(static_cast<int>(a), i);
-                rowOf[a] = to1 < 0 ? -1 : to1 * height;
-            }
-            const double *row = m_current.data() + i * columns;
-            // hp2 ascends along the row, so its states fall into runs of one
-            // class; each run moves under one list of shifts.
-            for (std::size_t begin = 0, end = 0; begin < columns; begin = end) {
-                const int cls = stateClass(hp1, m_axis2.values[begin]);
-                end = begin + 1;
-                while (end < columns && stateClass(hp1, m_axis2.values[end]) == cls)
-                    ++end;
-                for (const Shift &shift : m_table.shifts(exchange, cls)) {
-                    const std::int64_t toRow = rowOf[static_cast<std::size_t>(shift.axis1)];
-                    const int *toColumn =
-                        m_axis2.moved.data() + static_cast<std::size_t>(shift.axis2) * columns;
-                    for (std::size_t j = begin; j < end; ++j) {
-                        const double p = row[j] * shift.probability;
-                        if (p == 0)
-                            continue;
-                        if (toRow >= 0 && toColumn[j] >= 0) {
-                            m_next[static_cast<std::size_t>(toRow + toColumn[j])] += p;
-                        } else {
-                            const Outcome outcome =
-                                outcomeOf(hp1 + shift.hp1, m_axis2.values[j] + shift.hp2);
-                            ended[static_cast<std::size_t>(outcome)] += p;
-                        }
-                    }
-                }
-            }
-        }
-        std::swap(m_axis1.values, m_next1.values);
-        std::swap(m_axis2.values, m_next2.values);
-        std::swap(m_current, m_next);
-    }
-
-    // The probability that both duelists still stand.
-    double standing() const
-    {
-        double total = 0;
-        for (const double p : m_current)
-            total += p;
-        return total;
-    }
-
-private:
-    const MoveTable &m_table;
-    Axis m_axis1;
-    Axis m_axis2;
-    Axis m_next1;
-    Axis m_next2;
-    std::vector<double> m_current;
-    std::vector<double> m_next;
-};
-
-// Weighs every dice sequence, or nothing when the duel is too large for
-// `limits`.
-std::optional<DuelOdds> exactOdds(const DuelSetup &setup, const MoveTable &table,
-                                  const OddsLimits &limits)
-{
-    const std::optional<GridPlan> plan = planGrids(setup, table, limits);
-    if (!plan)
-        return std::nullopt;
-
     DuelOdds odds;
-    Grid grid(setup, table, *plan);
-    for (int move = 1; move <= kLastMove && !grid.empty(); ++move) {
-        grid.layOutNextGrid(move);
-        grid.playMove(move, odds.lengthByOutcome[static_cast<std::size_t>(move)]);
+    for (int move = 1; move <= kLastMove; ++move) {
+        const int exchange = table.exchangeOf(move);
+        std::array<double, 2> felled{};
+        for (std::size_t w = 0; w < 2; ++w) {
+            const auto axis = static_cast<int>(w);
+            work += static_cast<std::int64_t>(walks[w].values.size()
+                                              * table.axisShifts(exchange, axis).size());
+            if (work > limits.maxWork)
+                return std::nullopt;
+            felled[w] = stepWalk(walks[w], table.axisShifts(exchange, axis),
+                                 table.axisWeights(exchange, axis), spare[w]);
+        }
+        // Both stood before the move; after it, each stands or has fallen.
+        std::array<double, 2> still{};
+        for (std::size_t w = 0; w < 2; ++w) {
+            for (const double p : walks[w].probabilities)
+                still[w] += p;
+        }
+        std::array<double, kOutcomeCount> &ended =
+            odds.lengthByOutcome[static_cast<std::size_t>(move)];
+        ended[static_cast<std::size_t>(Outcome::Player1Wins)] = still[0] * felled[1];
+        ended[static_cast<std::size_t>(Outcome::Player2Wins)] = felled[0] * still[1];
+        ended[static_cast<std::size_t>(Outcome::BothKilled)] = felled[0] * felled[1];
+        standing = still;
     }
-    // Whoever is still standing after the last move: nobody won.
     odds.lengthByOutcome[kLastMove][static_cast<std::size_t>(Outcome::Undecided)] +=
-        grid.standing();
+        standing[0] * standing[1];
     summarise(odds);
     return odds;
 }
 
+// Weighs as much of the duel as `limits` allow: all of it, or its first moves.
+Weighed weighDuel(const DuelSetup &setup, const MoveTable &table, const OddsLimits &limits)
+{
+    bool independent = true;
+    for (int move = 1; move <= kLastMove; ++move)
+        independent = independent && table.independent(table.exchangeOf(move));
+    if (!independent)
+        return stateOdds(setup, table, limits);
+    if (std::optional<DuelOdds> odds = independentOdds(setup, table, limits)) {
+        Weighed weighed;
+        weighed.odds = *odds;
+        weighed.moves = kLastMove;
+        return weighed;
+    }
+    return notWeighed(setup);
+}
+
 // ---- Sampling ----
 
-// Simulates duels and counts how and when they end. Several duels run side by
-// side, each lane with its own generator, so that the processor can work on
-// one while another waits; the generators are seeded from one seed, so the
-// same calls give the same counts.
+// Draws a state among the standing ones, each with its probability (Vose's
+// alias method: one column picked evenly, then the column's own state or its
+// alias).
+class StatePicker {
+public:
+    explicit StatePicker(const std::vector<double> &probabilities)
+        : m_keep(probabilities.size(), 1.0)
+        , m_alias(probabilities.size(), 0)
+    {
+        const std::size_t count = probabilities.size();
+        double total = 0;
+        for (const double p : probabilities)
+            total += p;
+        std::vector<double> scaled(count);
+        std::vector<std::uint32_t> small;
+        std::vector<std::uint32_t> large;
+        for (std::size_t i = 0; i < count; ++i) {
+            scaled[i] = probabilities[i] / total * static_cast<double>(count);
+            (scaled[i] < 1.0 ? small : large).push_back(static_cast<std::uint32_t>(i));
+        }
+        while (!small.empty() && !large.empty()) {
+            const std::uint32_t less = small.back();
+            small.pop_back();
+            const std::uint32_t more = large.back();
+            m_keep[less] = scaled[less];
+            m_alias[less] = more;
+            scaled[more] -= 1.0 - scaled[less];
+            if (scaled[more] < 1.0) {
+                large.pop_back();
+                small.push_back(more);
+            }
+        }
+        // What is left is 1 but for rounding: those columns keep their own.
+    }
+
+    // The state drawn by two uniform numbers in [0, 1).
+    std::size_t pick(double column, double within) const
+    {
+        const std::size_t at = std::min(static_cast<std::size_t>(column * double(m_keep.size())),
+                                        m_keep.size() - 1);
+        return within < m_keep[at] ? at : m_alias[at];
+    }
+
+private:
+    std::vector<double> m_keep;
+    std::vector<std::uint32_t> m_alias;
+};
+
+// SplitMix64's finaliser: mixes a 64-bit number thoroughly.
+std::uint64_t mix(std::uint64_t z)
+{
+    z += 0x9E37'79B9'7F4A'7C15u;
+    z = (z ^ (z >> 30)) * 0xBF58'476D'1CE4'E5B9u;
+    z = (z ^ (z >> 27)) * 0x94D0'49BB'1331'11EBu;
+    return z ^ (z >> 31);
+}
+
+// A uniform number in [0, 1) from the top 53 bits of `z`.
+double unitOf(std::uint64_t z)
+{
+    return static_cast<double>(z >> 11) * 0x1p-53;
+}
+
+// Simulates duels onwards from where the weighing stopped, and counts how and
+// when they end. Duels are played in blocks, all of a block's standing duels
+// one move at a time, so that the processor works on many duels at once; each
+// duel has its own generator, seeded from the sampler's seed and the duel's
+// number, so the same calls give the same counts. A move of a duel is a table
+// look-up: its class and dice pair pick the shift of both combat parameters.
 class Sampler {
 public:
-    Sampler(const DuelSetup &setup, const MoveTable &table, std::uint32_t seed)
+    Sampler(const DuelSetup &setup, const MoveTable &table, const Weighed &from,
+            std::uint32_t seed)
         : m_setup(setup)
-        , m_table(table)
-        , m_dice{DiceRoller(m_neverRead), DiceRoller(m_neverRead), DiceRoller(m_neverRead),
-                 DiceRoller(m_neverRead)}
+        , m_from(from)
+        , m_picker(from.standing.probabilities())
+        , m_seed(seed)
     {
-        // Far-apart seeds: lanes seeded alike would play the same duels.
-        for (std::size_t l = 0; l < kLanes; ++l)
-            m_dice[l].setSeed(seed + static_cast<std::uint32_t>(l) * 0x9E3779B9u);
+        for (int exchange = 0; exchange < kExchanges; ++exchange) {
+            for (int cls = 0; cls < kClasses; ++cls) {
+                for (std::uint32_t pair = 0; pair < kDicePairs; ++pair) {
+                    const Shift &shift = table.shift(exchange, cls, pair);
+                    m_steps[static_cast<std::size_t>(exchange)]
+                           [static_cast<std::size_t>(cls * kDicePairs) + pair] = {shift.hp1,
+                                                                                  shift.hp2};
+                }
+            }
+        }
+        for (int move = 1; move <= from.moves; ++move) {
+            for (std::size_t o = 0; o < kOutcomeCount; ++o)
+                m_ended[o] += from.odds.lengthByOutcome[static_cast<std::size_t>(move)][o];
+        }
+        m_standing = from.standing.total();
     }
 
     std::int64_t duels() const { return m_booked; }
@@ -471,45 +697,37 @@ public:
     // Plays exactly `more` duels more.
     void play(std::int64_t more)
     {
-        m_wanted += more;
-        int running = 0;
-        for (Lane &lane : m_lanes)
-            running += lane.active || start(lane) ? 1 : 0;
-        while (running > 0) {
-            for (std::size_t l = 0; l < kLanes; ++l) {
-                Lane &lane = m_lanes[l];
-                if (!lane.active)
-                    continue;
-                if (lane.move < kLastMove && lane.hp1 > 0 && lane.hp2 > 0) {
-                    ++lane.move;
-                    const Shift &shift = m_table.shift(m_table.exchangeOf(lane.move),
-                                                       stateClass(lane.hp1, lane.hp2),
-                                                       m_dice[l].nextBelow(kDicePairs));
-                    lane.hp1 += shift.hp1;
-                    lane.hp2 += shift.hp2;
-                    continue;
-                }
-                const auto outcome = static_cast<std::size_t>(outcomeOf(lane.hp1, lane.hp2));
-                ++m_counts[static_cast<std::size_t>(lane.move)][outcome];
-                ++m_booked;
-                running -= start(lane) ? 0 : 1;
-            }
+        while (more > 0) {
+            const std::int64_t block = std::min<std::int64_t>(more, kBlock);
+            playBlock(static_cast<std::size_t>(block));
+            more -= block;
         }
     }
 
-    // The estimate from the duels played so far (at least one).
+    // The estimate from the duels played so far (at least one): what was
+    // weighed exactly, and the share still standing then split as the
+    // simulated duels went.
     DuelOdds odds() const
     {
         DuelOdds odds;
         odds.method = OddsMethod::Sampled;
         odds.sampledDuels = static_cast<int>(m_booked);
+        odds.exactMoves = m_from.moves;
+        odds.pruned = m_from.odds.pruned;
         const auto duels = static_cast<double>(m_booked);
+        const double share = m_standing;
         std::array<std::int64_t, kOutcomeCount> byOutcome{};
         std::int64_t moves = 0;
         for (std::size_t move = 1; move <= kLastMove; ++move) {
             for (std::size_t o = 0; o < kOutcomeCount; ++o) {
+                if (move <= static_cast<std::size_t>(m_from.moves)) {
+                    const double p = m_from.odds.lengthByOutcome[move][o];
+                    odds.lengthByOutcome[move][o] = p;
+                    odds.expectedMoves += static_cast<double>(move) * p;
+                    continue;
+                }
                 const std::int64_t count = m_counts[move][o];
-                odds.lengthByOutcome[move][o] = static_cast<double>(count) / duels;
+                odds.lengthByOutcome[move][o] = share * (static_cast<double>(count) / duels);
                 byOutcome[o] += count;
                 moves += static_cast<std::int64_t>(move) * count;
             }
@@ -518,43 +736,89 @@ public:
         // counts do and an outcome of every duel reads exactly 1.
         for (std::size_t o = 0; o < kOutcomeCount; ++o) {
             const double p = static_cast<double>(byOutcome[o]) / duels;
-            odds.outcome[o] = p;
-            if (byOutcome[o] == 0)
-                odds.unseenBound95 = 3 / duels; // the rule of three
-            else if (byOutcome[o] < m_booked)
-                odds.margin95 = std::max(odds.margin95, 1.96 * std::sqrt(p * (1 - p) / duels));
+            odds.outcome[o] = m_ended[o] + share * p;
+            if (byOutcome[o] == 0 && m_ended[o] == 0) {
+                odds.unseenBound95 = share * 3 / duels; // the rule of three
+            } else if (byOutcome[o] == 0) {
+                // Weighed already, but never came up again: it may be that
+                // much more likely.
+                odds.margin95 = std::max(odds.margin95, share * 3 / duels);
+            } else if (byOutcome[o] < m_booked) {
+                odds.margin95 = std::max(odds.margin95,
+                                         share * 1.96 * std::sqrt(p * (1 - p) / duels));
+            }
         }
-        odds.expectedMoves = static_cast<double>(moves) / duels;
+        odds.expectedMoves += share * (static_cast<double>(moves) / duels);
         return odds;
     }
 
 private:
-    static constexpr std::size_t kLanes = 4;
-    struct Lane {
+    static constexpr std::size_t kBlock = 256;
+    struct Step {
         std::int64_t hp1 = 0;
         std::int64_t hp2 = 0;
-        int move = 0;
-        bool active = false;
     };
 
-    // Starts a lane's next duel, if more are wanted.
-    bool start(Lane &lane)
+    // Plays `count` (at most kBlock) duels side by side to their ends.
+    void playBlock(std::size_t count)
     {
-        lane.active = m_started < m_wanted;
-        if (lane.active) {
-            lane = {m_setup.player1.bp, m_setup.player2.bp, 0, true};
-            ++m_started;
+        std::array<std::int64_t, kBlock> hp1;
+        std::array<std::int64_t, kBlock> hp2;
+        std::array<std::uint32_t, kBlock> seeds;
+        const bool one = m_from.standing.size() == 1;
+        for (std::size_t k = 0; k < count; ++k) {
+            // The duel's number and the sampler's seed, mixed, so that no two
+            // duels share a stream.
+            const std::uint64_t z =
+                mix(std::uint64_t{m_seed} << 32
+                    ^ static_cast<std::uint64_t>(m_booked + static_cast<std::int64_t>(k)));
+            seeds[k] = static_cast<std::uint32_t>(z);
+            std::size_t state = 0;
+            if (!one) {
+                const std::uint64_t column = mix(z);
+                state = m_picker.pick(unitOf(column), unitOf(mix(column)));
+            }
+            hp1[k] = StateTable::hp1Of(m_from.standing.key(state));
+            hp2[k] = StateTable::hp2Of(m_from.standing.key(state));
         }
-        return lane.active;
+        // The standing duels are 0..standing-1; a duel that ends changes
+        // place with the last standing one.
+        std::size_t standing = count;
+        for (int move = m_from.moves + 1; move <= kLastMove && standing > 0; ++move) {
+            const Step *steps =
+                m_steps[exchangeForMove(m_setup.kind, move) == Exchange::Fire ? 0 : 1].data();
+            std::array<std::int64_t, kOutcomeCount> &ended =
+                m_counts[static_cast<std::size_t>(move)];
+            for (std::size_t k = 0; k < standing;) {
+                seeds[k] = DiceRoller::step(seeds[k]);
+                const std::uint32_t pair = DiceRoller::below(seeds[k], kDicePairs);
+                const auto cls = static_cast<std::size_t>(stateClass(hp1[k], hp2[k]));
+                const Step &shift = steps[cls * kDicePairs + pair];
+                hp1[k] += shift.hp1;
+                hp2[k] += shift.hp2;
+                if (hp1[k] > 0 && hp2[k] > 0) {
+                    ++k;
+                    continue;
+                }
+                ++ended[static_cast<std::size_t>(outcomeOf(hp1[k], hp2[k]))];
+                --standing;
+                hp1[k] = hp1[standing];
+                hp2[k] = hp2[standing];
+                seeds[k] = seeds[standing];
+            }
+        }
+        m_counts[kLastMove][static_cast<std::size_t>(Outcome::Undecided)] +=
+            static_cast<std::int64_t>(standing);
+        m_booked += static_cast<std::int64_t>(count);
     }
 
     const DuelSetup &m_setup;
-    const MoveTable &m_table;
-    ReplayClock m_neverRead{{}};
-    std::array<DiceRoller, kLanes> m_dice;
-    std::array<Lane, kLanes> m_lanes{};
-    std::int64_t m_wanted = 0;
-    std::int64_t m_started = 0;
+    const Weighed &m_from;
+    StatePicker m_picker;
+    std::uint32_t m_seed;
+    std::array<double, kOutcomeCount> m_ended{}; // weighed exactly
+    double m_standing = 0;                       // the share still standing then
+    std::array<std::array<Step, kClasses * kDicePairs>, kExchanges> m_steps{};
     std::int64_t m_booked = 0;
     std::array<std::array<std::int64_t, kOutcomeCount>, kLastMove + 1> m_counts{};
 };
@@ -566,7 +830,8 @@ DuelOdds sampleDuelOdds(const DuelSetup &setup, int duels, std::uint32_t seed)
     if (duels < 1)
         throw std::invalid_argument("sampleDuelOdds: at least one duel must be played");
     const MoveTable table(setup);
-    Sampler sampler(setup, table, seed);
+    const Weighed start = notWeighed(setup);
+    Sampler sampler(setup, table, start, seed);
     sampler.play(duels);
     return sampler.odds();
 }
@@ -574,11 +839,12 @@ DuelOdds sampleDuelOdds(const DuelSetup &setup, int duels, std::uint32_t seed)
 DuelOdds duelOdds(const DuelSetup &setup, const OddsLimits &limits)
 {
     const MoveTable table(setup);
-    if (std::optional<DuelOdds> exact = exactOdds(setup, table, limits))
-        return *exact;
+    const Weighed weighed = weighDuel(setup, table, limits);
+    if (weighed.complete())
+        return weighed.odds;
 
     // Batches until every outcome is known well enough, or the cap is reached.
-    Sampler sampler(setup, table, limits.sampleSeed);
+    Sampler sampler(setup, table, weighed, limits.sampleSeed);
     const std::int64_t batch = std::max(1, limits.sampleBatch);
     const std::int64_t most = std::max(1, limits.sampleDuels);
     for (;;) {

@@ -39,6 +39,15 @@ struct DuelOdds {
     int sampledDuels = 0;
     double margin95 = 0;
     double unseenBound95 = 0;
+    // For sampled odds: how many of the first moves were weighed exactly
+    // before the simulated duels took over from the states still standing
+    // (0: the duels were simulated from the start). The duels that ended
+    // within those moves are exact, and the margins only cover the rest.
+    int exactMoves = 0;
+    // The total probability of the states that were too unlikely to follow
+    // (at most OddsLimits::prunedWeight); the outcomes then add up to 1 less
+    // this. 0 when every state was followed.
+    double pruned = 0;
 
     double probability(Outcome o) const { return outcome[static_cast<std::size_t>(o)]; }
 
@@ -53,19 +62,22 @@ struct DuelOdds {
     }
 };
 
-// Limits of the exact calculation; past them the odds are sampled. The exact
-// calculation keeps, after each move, a grid of probabilities over the range
-// of both combat parameters that can still be standing. Its whole cost is
-// worked out before any grid is filled, so a duel that is too large costs
-// little more than the sampling.
+// Limits of the exact calculation; past them the rest of the duel is
+// sampled. The exact calculation carries, move by move, every pair of combat
+// parameters at which both duelists still stand, with its probability.
 struct OddsLimits {
-    // Work over all moves, in units of about a nanosecond on one core: axis
-    // values merged, grid cells cleared, and for each cell scanned its class
-    // found and its shifts applied, weighted more where the grids outgrow the
-    // processor's cache. Bounds the time.
-    std::int64_t maxWork = 120'000'000;
-    // Grid cells after any one move: bounds the memory (8 bytes a cell, two grids).
-    std::int64_t maxCellsPerMove = 4'000'000;
+    // Work over all moves: each standing state times the number of distinct
+    // effects its move can have, about two nanoseconds each. Bounds the time.
+    std::int64_t maxWork = 4'000'000;
+    // The most states one move may reach (its standing states times their
+    // effects). Bounds the memory: about 24 bytes a state, two moves' worth.
+    std::int64_t maxStatesPerMove = 1'000'000;
+    // Once a move leaves more than `pruneFromStates` states, the least likely
+    // may be dropped, each move at most its share of `prunedWeight` (the
+    // whole duel's allowance), so that the exact odds are short by no more
+    // than that: far below anything shown to 0.1 %.
+    std::size_t pruneFromStates = 4096;
+    double prunedWeight = 1e-10;
     // Sampling: duels are simulated in batches until the 95 % margin of every
     // outcome is at most `sampleMargin95`, or `sampleDuels` have been played.
     int sampleDuels = 200'000;
@@ -78,8 +90,9 @@ struct OddsLimits {
 // expected number of moves and the distribution of the duel's length. They
 // are exact, found by playing every one of the 36 dice pairs of every move
 // from every reachable state and merging equal states, unless the duel's
-// states outgrow `limits`; then they are estimated from simulated duels
-// (see DuelOdds::method).
+// states outgrow `limits`; then the duels still standing at that move are
+// simulated onwards, and the odds are an estimate (see DuelOdds::method and
+// DuelOdds::exactMoves).
 //
 //   const duel::DuelOdds odds = duel::duelOdds(setup);
 //   double p1 = odds.probability(duel::Outcome::Player1Wins);

@@ -10,9 +10,11 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 
 namespace duel {
 namespace {
@@ -130,7 +132,7 @@ TEST(DuelOdds, HugeValuesFallBackToSampling)
 {
     // Every hit heals by almost 2^31: the combat parameters spread out too
     // far to weigh exactly.
-    const DuelSetup healing{DuelKind::Pistols, {999, 1, 0, 2147483647}, {999, 1, 0, 999}};
+    const DuelSetup healing{DuelKind::Mixed, {999, 1, 1, 2147483647}, {999, 1, 1, 999}};
     const DuelOdds odds = duelOdds(healing);
     EXPECT_EQ(odds.method, OddsMethod::Sampled);
     expectConsistent(odds);
@@ -148,6 +150,31 @@ TEST(DuelOdds, HugeValuesFallBackToSampling)
     EXPECT_EQ(quick.method, OddsMethod::Exact);
     expectConsistent(quick);
     EXPECT_NEAR(quick.expectedMoves, 4.0 / 3.0, 1e-12);
+}
+
+TEST(DuelOdds, PistolDuelsAreExactWhateverTheValues)
+{
+    // Each shot depends on the shooter's die alone, so a pistol duel is two
+    // independent walks, weighed exactly however far hits that heal spread
+    // them: here every hit heals, player 1 by almost 2^31.
+    const DuelSetup healing{DuelKind::Pistols, {999, 1, 0, 2147483647}, {999, 1, 0, 999}};
+    const DuelOdds odds = duelOdds(healing);
+    EXPECT_EQ(odds.method, OddsMethod::Exact);
+    expectConsistent(odds);
+    EXPECT_NEAR(odds.probability(Outcome::Undecided), 1.0, 1e-12);
+
+    // Hits of very different sizes, some healing: every value a walk can
+    // take stays apart, and still no state is dropped.
+    const DuelSetup wide{DuelKind::Pistols, {192, 56, 986, 25}, {432, 21, 636, 977}};
+    const DuelOdds spread = duelOdds(wide);
+    EXPECT_EQ(spread.method, OddsMethod::Exact);
+    EXPECT_EQ(spread.pruned, 0.0);
+    expectConsistent(spread);
+    const DuelOdds sampled = sampleDuelOdds(wide, 100'000, 5);
+    for (std::size_t o = 0; o < kOutcomeCount; ++o) {
+        SCOPED_TRACE("outcome " + std::to_string(o));
+        EXPECT_NEAR(sampled.outcome[o], spread.outcome[o], sampled.margin95 / 1.96 * 5 + 1e-9);
+    }
 }
 
 TEST(DuelOdds, SamplingAgreesWithTheExactOdds)
@@ -277,14 +304,25 @@ TEST(SampledOdds, BatchesStopOnceTheMarginIsReached)
 }
 
 // The plainest way to the same numbers: every state, every dice pair, through
-// playMove, with no grouping of states or dice.
-std::array<double, kOutcomeCount> naiveOdds(const DuelSetup &setup)
+// playMove, with no grouping of states or dice. Gives, like
+// DuelOdds::lengthByOutcome, the probability of each length and outcome;
+// nothing when some move leaves more than `mostStates` states.
+using LengthTable = std::array<std::array<double, kOutcomeCount>, kLastMove + 1>;
+struct StateHash {
+    std::size_t operator()(const std::pair<std::int64_t, std::int64_t> &s) const
+    {
+        return std::hash<std::int64_t>{}(s.first * 1'000'003 + s.second);
+    }
+};
+using States = std::unordered_map<std::pair<std::int64_t, std::int64_t>, double, StateHash>;
+std::optional<LengthTable> naiveLengths(const DuelSetup &setup,
+                                        std::size_t mostStates = 1'000'000)
 {
-    std::array<double, kOutcomeCount> result{};
-    std::map<std::pair<std::int64_t, std::int64_t>, double> states{
-        {{setup.player1.bp, setup.player2.bp}, 1.0}};
+    LengthTable lengths{};
+    States states{{{setup.player1.bp, setup.player2.bp}, 1.0}};
     for (int move = 1; move <= kLastMove; ++move) {
-        std::map<std::pair<std::int64_t, std::int64_t>, double> next;
+        std::array<double, kOutcomeCount> &ended = lengths[static_cast<std::size_t>(move)];
+        States next;
         for (const auto &[state, p] : states) {
             for (int die1 = 1; die1 <= 6; ++die1) {
                 for (int die2 = 1; die2 <= 6; ++die2) {
@@ -294,18 +332,31 @@ std::array<double, kOutcomeCount> naiveOdds(const DuelSetup &setup)
                     if (to.hp1 > 0 && to.hp2 > 0)
                         next[{to.hp1, to.hp2}] += q;
                     else if (to.hp1 > 0)
-                        result[index(Outcome::Player1Wins)] += q;
+                        ended[index(Outcome::Player1Wins)] += q;
                     else if (to.hp2 > 0)
-                        result[index(Outcome::Player2Wins)] += q;
+                        ended[index(Outcome::Player2Wins)] += q;
                     else
-                        result[index(Outcome::BothKilled)] += q;
+                        ended[index(Outcome::BothKilled)] += q;
                 }
             }
         }
+        if (next.size() > mostStates)
+            return std::nullopt;
         states = std::move(next);
     }
     for (const auto &[state, p] : states)
-        result[index(Outcome::Undecided)] += p;
+        lengths[kLastMove][index(Outcome::Undecided)] += p;
+    return lengths;
+}
+
+std::array<double, kOutcomeCount> naiveOdds(const DuelSetup &setup)
+{
+    std::array<double, kOutcomeCount> result{};
+    const LengthTable lengths = naiveLengths(setup).value();
+    for (const std::array<double, kOutcomeCount> &ended : lengths) {
+        for (std::size_t o = 0; o < kOutcomeCount; ++o)
+            result[o] += ended[o];
+    }
     return result;
 }
 
@@ -330,6 +381,89 @@ TEST(DuelOdds, MatchesPlainEnumeration)
         for (std::size_t o = 0; o < kOutcomeCount; ++o)
             EXPECT_NEAR(odds.outcome[o], naive[o], 1e-12);
     }
+}
+
+TEST(DuelOdds, FastMethodsAgreeWithPlainEnumerationOnRandomDuels)
+{
+    // Random duels of every kind, hits that heal among them, small enough to
+    // enumerate plainly, each weighed three ways: as the odds are shown; with
+    // pruning from the 8th state on and a generous allowance, so that the
+    // dropping of states is tried; and, for every fourth duel, stopped after
+    // a few moves and sampled onwards. Exact figures must match the plain
+    // enumeration, short by no more than what was dropped; an estimate must
+    // match it exactly over the moves it weighed, and within five standard
+    // errors of its margin after them.
+    constexpr int kDuelsPerKind = 100;
+    std::mt19937 random(20261215);
+    const auto pick = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    OddsLimits pruning;
+    pruning.pruneFromStates = 8;
+    pruning.prunedWeight = 1e-6;
+    OddsLimits stopping;
+    stopping.maxWork = 400;
+    stopping.sampleMargin95 = 0.01;
+    int pruned = 0;
+    int stopped = 0;
+    for (const DuelKind kind : {DuelKind::Pistols, DuelKind::ColdArms, DuelKind::Mixed}) {
+        for (int s = 0; s < kDuelsPerKind;) {
+            const auto stats = [&] {
+                return DuelistStats{pick(1, 30), pick(1, 9), pick(1, 9), pick(0, 6)};
+            };
+            const DuelSetup setup{kind, stats(), stats()};
+            const std::optional<LengthTable> naive = naiveLengths(setup, 3000);
+            if (!naive)
+                continue;
+            ++s;
+            SCOPED_TRACE("kind " + std::to_string(static_cast<int>(kind)) + ": "
+                         + std::to_string(setup.player1.bp) + " "
+                         + std::to_string(setup.player1.firearm) + " "
+                         + std::to_string(setup.player1.melee) + " "
+                         + std::to_string(setup.player1.armour) + " / "
+                         + std::to_string(setup.player2.bp) + " "
+                         + std::to_string(setup.player2.firearm) + " "
+                         + std::to_string(setup.player2.melee) + " "
+                         + std::to_string(setup.player2.armour));
+            for (const OddsLimits &limits : {OddsLimits{}, pruning}) {
+                const DuelOdds odds = duelOdds(setup, limits);
+                ASSERT_EQ(odds.method, OddsMethod::Exact);
+                EXPECT_LE(odds.pruned, limits.prunedWeight);
+                pruned += odds.pruned > 0 ? 1 : 0;
+                for (std::size_t move = 1; move <= kLastMove; ++move) {
+                    for (std::size_t o = 0; o < kOutcomeCount; ++o) {
+                        const double p = odds.lengthByOutcome[move][o];
+                        EXPECT_LE(p, (*naive)[move][o] + 1e-13);
+                        EXPECT_GE(p, (*naive)[move][o] - odds.pruned - 1e-13);
+                    }
+                }
+            }
+            if (s % 4 != 0)
+                continue;
+            const DuelOdds estimate = duelOdds(setup, stopping);
+            if (estimate.method == OddsMethod::Exact)
+                continue; // too small to stop
+            ++stopped;
+            if (kind != DuelKind::Pistols) {
+                ASSERT_GT(estimate.exactMoves, 0); // pistol duels are weighed whole or not at all
+            }
+            std::array<double, kOutcomeCount> truth{};
+            for (std::size_t move = 1; move <= kLastMove; ++move) {
+                for (std::size_t o = 0; o < kOutcomeCount; ++o) {
+                    truth[o] += (*naive)[move][o];
+                    if (move <= static_cast<std::size_t>(estimate.exactMoves)) {
+                        EXPECT_NEAR(estimate.lengthByOutcome[move][o], (*naive)[move][o], 1e-13);
+                    }
+                }
+            }
+            const double slack = std::max(estimate.margin95, estimate.unseenBound95) / 1.96 * 5;
+            for (std::size_t o = 0; o < kOutcomeCount; ++o)
+                EXPECT_NEAR(estimate.outcome[o], truth[o], slack + 1e-12) << "outcome " << o;
+        }
+    }
+    // The pruned runs did drop states in many duels, and many stopped early.
+    EXPECT_GT(pruned, kDuelsPerKind / 2);
+    EXPECT_GT(stopped, kDuelsPerKind / 4);
 }
 
 // Reads how a duel ended, and after how many moves, from its report.
