@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -87,6 +88,10 @@ public:
             if (!m_built[exchange]) {
                 build(setup, move, exchange);
                 weigh(exchange);
+                for (int cls = 0; cls < kClasses; ++cls) {
+                    for (const Shift &shift : m_shifts[exchange][cls])
+                        m_byFirst[exchange][cls][shift.axis1].push_back(shift);
+                }
             }
             m_built[exchange] = true;
         }
@@ -107,6 +112,13 @@ public:
         for (const std::vector<Shift> &shifts : m_shifts[exchange])
             most = std::max(most, shifts.size());
         return static_cast<std::int64_t>(most);
+    }
+
+    // The distinct shifts of a state of class `cls` that change hp1 by
+    // axisShifts(exchange, 0)[first].
+    const std::vector<Shift> &shiftsWithFirst(int exchange, int cls, int first) const
+    {
+        return m_byFirst[exchange][cls][first];
     }
 
     // The shift of one dice pair (index 0..35).
@@ -209,6 +221,7 @@ private:
     bool m_independent[kExchanges] = {false, false};
     std::vector<double> m_axisWeights[kExchanges][2];
     std::vector<Shift> m_shifts[kExchanges][kClasses];
+    std::vector<Shift> m_byFirst[kExchanges][kClasses][kMaxAxisShifts];
     std::array<Shift, kDicePairs> m_byPair[kExchanges][kClasses];
     std::vector<std::int64_t> m_axisShifts[kExchanges][2];
 };
@@ -239,131 +252,92 @@ void summarise(DuelOdds &odds)
     }
 }
 
+// When the states dropped, or the share of duels weighed and then simulated
+// onwards, leave the only outcome that ever came up a hair short of 1: it is
+// certain, as far as anything shown can tell (the shortfall is within what
+// the method states), and reads so.
+void settleSureOutcome(DuelOdds &odds)
+{
+    const auto nonZero = std::count_if(odds.outcome.begin(), odds.outcome.end(),
+                                       [](double p) { return p > 0; });
+    if (nonZero != 1)
+        return;
+    for (double &p : odds.outcome)
+        p = p > 0 ? 1.0 : 0.0;
+}
+
 // ---- Weighing every standing state ----
 
-// The states at which both duelists stand, each with its probability: a hash
-// table with open addressing over the pair (hp1, hp2), packed into one 64-bit
-// key, that keeps its states in a list in the order they were first reached.
-// A move reads one table in that order and adds into another, so the lookup
-// is only ever needed while adding.
-class StateTable {
-public:
-    static constexpr std::int64_t kMostValue = 0xFFFF'FFFF;
+// The states at which both duelists stand, each with its probability, sorted
+// by hp1 and then hp2, in rows of equal hp1.
+struct StateRows {
+    std::vector<std::int64_t> rowHp1;     // ascending
+    std::vector<std::uint32_t> rowStart;  // row r: states rowStart[r] .. rowStart[r + 1] - 1
+    std::vector<std::int64_t> hp2;        // ascending within a row
+    std::vector<double> probability;
 
-    static std::uint64_t keyOf(std::int64_t hp1, std::int64_t hp2)
-    {
-        return static_cast<std::uint64_t>(hp1) << 32 | static_cast<std::uint64_t>(hp2);
-    }
-    static std::int64_t hp1Of(std::uint64_t key) { return static_cast<std::int64_t>(key >> 32); }
-    static std::int64_t hp2Of(std::uint64_t key)
-    {
-        return static_cast<std::int64_t>(key & 0xFFFF'FFFFu);
-    }
+    std::size_t size() const { return hp2.size(); }
+    std::size_t rows() const { return rowHp1.size(); }
 
-    // Empties the table, ready for about `expected` states.
-    void reset(std::size_t expected)
+    void clear()
     {
-        m_keys.clear();
-        m_probabilities.clear();
-        m_keys.reserve(expected);
-        m_probabilities.reserve(expected);
-        std::size_t slots = 64;
-        while (slots < 2 * expected)
-            slots *= 2;
-        if (slots > m_slots.size()) {
-            m_slots.resize(slots);
-            updateHashShift();
-        }
-        std::fill(m_slots.begin(), m_slots.end(), 0u);
+        rowHp1.clear();
+        rowStart.assign(1, 0);
+        hp2.clear();
+        probability.clear();
     }
 
-    std::size_t size() const { return m_keys.size(); }
-    std::uint64_t key(std::size_t i) const { return m_keys[i]; }
-    double probability(std::size_t i) const { return m_probabilities[i]; }
-    const std::vector<double> &probabilities() const { return m_probabilities; }
-
-    // Adds `p` to the state `key` (both combat parameters in 1..kMostValue).
-    void add(std::uint64_t key, double p)
+    // Ends a row of hp1 = `value` after the states added since the last one;
+    // no row when there were none.
+    void endRow(std::int64_t value)
     {
-        if (2 * (m_keys.size() + 1) > m_slots.size())
-            grow();
-        const std::size_t mask = m_slots.size() - 1;
-        for (std::size_t at = slotOf(key);; at = (at + 1) & mask) {
-            const std::uint32_t entry = m_slots[at];
-            if (entry == 0) {
-                m_keys.push_back(key);
-                m_probabilities.push_back(p);
-                m_slots[at] = static_cast<std::uint32_t>(m_keys.size());
-                return;
-            }
-            if (m_keys[entry - 1] == key) {
-                m_probabilities[entry - 1] += p;
-                return;
-            }
+        if (hp2.size() > rowStart.back()) {
+            rowHp1.push_back(value);
+            rowStart.push_back(static_cast<std::uint32_t>(hp2.size()));
         }
     }
 
     // Drops every state less likely than `below` and returns their total
-    // probability. The table is then for reading only, until reset().
+    // probability.
     double dropBelow(double below)
     {
         double dropped = 0;
         std::size_t kept = 0;
-        for (std::size_t i = 0; i < m_keys.size(); ++i) {
-            if (m_probabilities[i] < below) {
-                dropped += m_probabilities[i];
-                continue;
+        std::size_t keptRows = 0;
+        std::size_t begin = 0; // row r's first state, before any was moved
+        for (std::size_t r = 0; r < rows(); ++r) {
+            const std::size_t from = kept;
+            const std::size_t end = rowStart[r + 1];
+            for (std::size_t i = begin; i < end; ++i) {
+                if (probability[i] < below) {
+                    dropped += probability[i];
+                    continue;
+                }
+                hp2[kept] = hp2[i];
+                probability[kept] = probability[i];
+                ++kept;
             }
-            m_keys[kept] = m_keys[i];
-            m_probabilities[kept] = m_probabilities[i];
-            ++kept;
+            begin = end;
+            if (kept > from) {
+                rowHp1[keptRows] = rowHp1[r];
+                rowStart[keptRows + 1] = static_cast<std::uint32_t>(kept);
+                ++keptRows;
+            }
         }
-        m_keys.resize(kept);
-        m_probabilities.resize(kept);
+        rowHp1.resize(keptRows);
+        rowStart.resize(keptRows + 1);
+        hp2.resize(kept);
+        probability.resize(kept);
         return dropped;
     }
 
     double total() const
     {
         double sum = 0;
-        for (const double p : m_probabilities)
+        for (const double p : probability)
             sum += p;
         return sum;
     }
-
-private:
-    std::size_t slotOf(std::uint64_t key) const
-    {
-        // Fibonacci hashing: the top bits of the key times 2^64 / phi.
-        return static_cast<std::size_t>((key * 0x9E37'79B9'7F4A'7C15u) >> m_hashShift)
-               & (m_slots.size() - 1);
-    }
-
-    void grow()
-    {
-        m_slots.assign(std::max<std::size_t>(64, 2 * m_slots.size()), 0u);
-        updateHashShift();
-        const std::size_t mask = m_slots.size() - 1;
-        for (std::size_t i = 0; i < m_keys.size(); ++i) {
-            std::size_t at = slotOf(m_keys[i]);
-            while (m_slots[at] != 0)
-                at = (at + 1) & mask;
-            m_slots[at] = static_cast<std::uint32_t>(i + 1);
-        }
-    }
-
-    void updateHashShift()
-    {
-        int bits = 0;
-        while ((std::size_t{1} << bits) < m_slots.size())
-            ++bits;
-        m_hashShift = 64 - bits;
-    }
-
-    std::vector<std::uint64_t> m_keys;
-    std::vector<double> m_probabilities;
-    std::vector<std::uint32_t> m_slots; // 0 for a free slot, else index + 1
-    int m_hashShift = 63;
 };
 
 // How far the weighing got: the duels that ended within the first `moves`
@@ -371,7 +345,7 @@ private:
 // states still standing after them.
 struct Weighed {
     DuelOdds odds;
-    StateTable standing;
+    StateRows standing;
     int moves = 0;
 
     bool complete() const { return moves == kLastMove; }
@@ -381,22 +355,243 @@ struct Weighed {
 Weighed notWeighed(const DuelSetup &setup)
 {
     Weighed start;
-    start.standing.reset(1);
-    start.standing.add(StateTable::keyOf(setup.player1.bp, setup.player2.bp), 1.0);
+    start.standing.clear();
+    start.standing.hp2.push_back(setup.player2.bp);
+    start.standing.probability.push_back(1.0);
+    start.standing.endRow(setup.player1.bp);
     return start;
 }
 
-// The largest value a combat parameter of `setup` can reach while both stand:
-// its start plus the largest rise of every move.
-std::int64_t highestValue(std::int64_t start, const MoveTable &table, int axis)
-{
-    std::int64_t highest = start;
-    for (int move = 1; move <= kLastMove; ++move) {
-        const std::vector<std::int64_t> &shifts = table.axisShifts(table.exchangeOf(move), axis);
-        highest += std::max<std::int64_t>(0, *std::max_element(shifts.begin(), shifts.end()));
+// Plays one move from every state of `from` into `to` (emptied first), and
+// books the duels it ends into `ended`. A state goes to the row of its hp1
+// after the move; so each row of `to` gathers, for every way the move can
+// change hp1, the states of one row of `from`.
+//
+// Within a row of `from`, the states below hp1 - 5 are of one class (player
+// 1 wins every melee exchange), those above hp1 + 5 of another, and at most
+// eleven lie between. A class's states all move alike, and as hp2 ascends,
+// so does hp2 after any one shift: each class and shift gives an ascending
+// run, whose first states may be felled. The runs are summed into the row of
+// `to` over a dense span of hp2 when the span is small enough, else merged.
+class MovePlayer {
+public:
+    void play(const StateRows &from, const MoveTable &table, int exchange, StateRows &to,
+              std::array<double, kOutcomeCount> &ended)
+    {
+        to.clear();
+        m_table = &table;
+        m_exchange = exchange;
+        m_ended = &ended;
+        const std::vector<std::int64_t> &firsts = table.axisShifts(exchange, 0);
+        const std::size_t ways = firsts.size();
+        // The span of hp2 shifts, and the most shifts, for each change of hp1.
+        std::array<std::int64_t, kMaxAxisShifts> lowest{};
+        std::array<std::int64_t, kMaxAxisShifts> highest{};
+        std::array<std::size_t, kMaxAxisShifts> most{};
+        for (std::size_t w = 0; w < ways; ++w) {
+            lowest[w] = std::numeric_limits<std::int64_t>::max();
+            highest[w] = std::numeric_limits<std::int64_t>::min();
+            for (int cls = 0; cls < kClasses; ++cls) {
+                const std::vector<Shift> &shifts = shiftsOf(cls, w);
+                most[w] = std::max(most[w], shifts.size());
+                for (const Shift &shift : shifts) {
+                    lowest[w] = std::min(lowest[w], shift.hp2);
+                    highest[w] = std::max(highest[w], shift.hp2);
+                }
+            }
+        }
+
+        // One cursor into the rows of `from` for each change of hp1; the
+        // rows they reach are ascending, so the rows of `to` come in order.
+        std::array<std::size_t, kMaxAxisShifts> next{};
+        const std::size_t rows = from.rows();
+        for (;;) {
+            bool any = false;
+            std::int64_t target = 0;
+            for (std::size_t w = 0; w < ways; ++w) {
+                if (next[w] == rows || most[w] == 0)
+                    continue;
+                const std::int64_t reached = from.rowHp1[next[w]] + firsts[w];
+                if (!any || reached < target)
+                    target = reached;
+                any = true;
+            }
+            if (!any)
+                return;
+
+            // The rows of `from` that reach `target`, and the span of hp2 they bring.
+            m_sources.clear();
+            std::int64_t low = std::numeric_limits<std::int64_t>::max();
+            std::int64_t high = std::numeric_limits<std::int64_t>::min();
+            std::size_t count = 0;
+            for (std::size_t w = 0; w < ways; ++w) {
+                if (next[w] == rows || most[w] == 0
+                    || from.rowHp1[next[w]] + firsts[w] != target)
+                    continue;
+                const std::size_t r = next[w]++;
+                m_sources.push_back({r, w});
+                low = std::min(low, from.hp2[from.rowStart[r]] + lowest[w]);
+                high = std::max(high, from.hp2[from.rowStart[r + 1] - 1] + highest[w]);
+                count += (from.rowStart[r + 1] - from.rowStart[r]) * most[w];
+            }
+
+            if (target <= 0) {
+                // Player 1 is down in every one of these.
+                for (const Source &source : m_sources)
+                    fell(from, source);
+                continue;
+            }
+            low = std::max<std::int64_t>(low, 1);
+            const std::int64_t span = high - low + 1;
+            if (span > 0 && span <= static_cast<std::int64_t>(4 * count + 64))
+                gatherDense(from, low, span, to);
+            else
+                gatherSparse(from, to);
+            to.endRow(target);
+        }
     }
-    return highest;
-}
+
+private:
+    struct Source {
+        std::size_t row;
+        std::size_t way; // the index of its change of hp1
+    };
+
+    const std::vector<Shift> &shiftsOf(int cls, std::size_t way) const
+    {
+        return m_table->shiftsWithFirst(m_exchange, cls, static_cast<int>(way));
+    }
+
+    // Calls run(first, last, shift) for each class and shift of a source:
+    // states first..last-1 of `from` all move by `shift`, and each is left
+    // standing (hp2 after the shift above 0). The states that the shift
+    // fells are booked as won by player 1.
+    template<typename Run>
+    void forEachRun(const StateRows &from, const Source &source, Run run)
+    {
+        const std::int64_t hp1 = from.rowHp1[source.row];
+        const auto begin = from.hp2.begin() + from.rowStart[source.row];
+        const auto end = from.hp2.begin() + from.rowStart[source.row + 1];
+        // Below hp1 - kReach + 1: the top class; from hp1 + kReach: the bottom one.
+        const auto lowEnd = std::lower_bound(begin, end, hp1 - kReach + 1);
+        const auto highBegin = std::lower_bound(lowEnd, end, hp1 + kReach);
+        const auto runOf = [&](auto first, auto last, int cls) {
+            for (const Shift &shift : shiftsOf(cls, source.way)) {
+                // The states this shift fells come first.
+                const auto standing = std::upper_bound(first, last, -shift.hp2);
+                double felled = 0;
+                for (auto at = first; at != standing; ++at)
+                    felled += from.probability[static_cast<std::size_t>(at - from.hp2.begin())];
+                (*m_ended)[static_cast<std::size_t>(Outcome::Player1Wins)] +=
+                    felled * shift.probability;
+                if (standing != last)
+                    run(static_cast<std::size_t>(standing - from.hp2.begin()),
+                        static_cast<std::size_t>(last - from.hp2.begin()), shift);
+            }
+        };
+        runOf(begin, lowEnd, kClasses - 1);
+        for (auto at = lowEnd; at != highBegin; ++at)
+            runOf(at, at + 1, stateClass(hp1, *at));
+        runOf(highBegin, end, 0);
+    }
+
+    // Books a source whose change of hp1 fells player 1.
+    void fell(const StateRows &from, const Source &source)
+    {
+        const std::int64_t hp1 = from.rowHp1[source.row];
+        for (std::size_t i = from.rowStart[source.row]; i < from.rowStart[source.row + 1]; ++i) {
+            const std::int64_t hp2 = from.hp2[i];
+            const double p = from.probability[i];
+            for (const Shift &shift : shiftsOf(stateClass(hp1, hp2), source.way)) {
+                const Outcome outcome =
+                    hp2 + shift.hp2 > 0 ? Outcome::Player2Wins : Outcome::BothKilled;
+                (*m_ended)[static_cast<std::size_t>(outcome)] += p * shift.probability;
+            }
+        }
+    }
+
+    void gatherDense(const StateRows &from, std::int64_t low, std::int64_t span, StateRows &to)
+    {
+        if (m_sums.size() < static_cast<std::size_t>(span))
+            m_sums.resize(static_cast<std::size_t>(span), 0.0);
+        double *sums = m_sums.data();
+        for (const Source &source : m_sources) {
+            forEachRun(from, source, [&](std::size_t first, std::size_t last, const Shift &shift) {
+                const std::int64_t offset = shift.hp2 - low;
+                for (std::size_t i = first; i < last; ++i)
+                    sums[from.hp2[i] + offset] += from.probability[i] * shift.probability;
+            });
+        }
+        // A state reached has a probability above 0, so the sums that are 0
+        // were never reached. Each is left at 0 for the next row.
+        for (std::int64_t at = 0; at < span; ++at) {
+            if (sums[at] != 0.0) {
+                to.hp2.push_back(low + at);
+                to.probability.push_back(sums[at]);
+                sums[at] = 0.0;
+            }
+        }
+    }
+
+    void gatherSparse(const StateRows &from, StateRows &to)
+    {
+        // Each run is ascending, and so is the list of the states that are
+        // runs of their own once sorted: merged two by two, they give the
+        // row in order.
+        using Entry = std::pair<std::int64_t, double>;
+        m_list.clear();
+        m_single.clear();
+        m_runEnds.clear();
+        for (const Source &source : m_sources) {
+            forEachRun(from, source, [&](std::size_t first, std::size_t last, const Shift &shift) {
+                std::vector<Entry> &into = last - first == 1 ? m_single : m_list;
+                for (std::size_t i = first; i < last; ++i)
+                    into.push_back({from.hp2[i] + shift.hp2,
+                                    from.probability[i] * shift.probability});
+                if (&into == &m_list)
+                    m_runEnds.push_back(m_list.size());
+            });
+        }
+        const auto before = [](const Entry &a, const Entry &b) { return a.first < b.first; };
+        std::sort(m_single.begin(), m_single.end(), before);
+        m_list.insert(m_list.end(), m_single.begin(), m_single.end());
+        m_runEnds.push_back(m_list.size());
+        while (m_runEnds.size() > 1) {
+            m_merged.clear();
+            std::vector<std::size_t> ends;
+            std::size_t start = 0;
+            for (std::size_t r = 0; r < m_runEnds.size(); r += 2) {
+                const auto first = m_list.begin() + static_cast<std::ptrdiff_t>(start);
+                const auto middle = m_list.begin() + static_cast<std::ptrdiff_t>(m_runEnds[r]);
+                const std::size_t end = r + 1 < m_runEnds.size() ? m_runEnds[r + 1] : m_runEnds[r];
+                const auto last = m_list.begin() + static_cast<std::ptrdiff_t>(end);
+                std::merge(first, middle, middle, last, std::back_inserter(m_merged), before);
+                ends.push_back(end);
+                start = end;
+            }
+            std::swap(m_list, m_merged);
+            m_runEnds = std::move(ends);
+        }
+        for (std::size_t i = 0; i < m_list.size(); ++i) {
+            if (i > 0 && m_list[i].first == m_list[i - 1].first) {
+                to.probability.back() += m_list[i].second;
+                continue;
+            }
+            to.hp2.push_back(m_list[i].first);
+            to.probability.push_back(m_list[i].second);
+        }
+    }
+
+    const MoveTable *m_table = nullptr;
+    int m_exchange = 0;
+    std::array<double, kOutcomeCount> *m_ended = nullptr;
+    std::vector<Source> m_sources;
+    std::vector<double> m_sums; // all 0 between rows
+    std::vector<std::pair<std::int64_t, double>> m_list;
+    std::vector<std::pair<std::int64_t, double>> m_single;
+    std::vector<std::pair<std::int64_t, double>> m_merged;
+    std::vector<std::size_t> m_runEnds;
+};
 
 // Weighs every standing state, move by move, merging equal states, until the
 // last move or until the next move would pass `limits`. States far below what
@@ -405,39 +600,30 @@ std::int64_t highestValue(std::int64_t start, const MoveTable &table, int axis)
 Weighed stateOdds(const DuelSetup &setup, const MoveTable &table, const OddsLimits &limits)
 {
     Weighed weighed = notWeighed(setup);
-    // The table packs each combat parameter into 32 bits.
-    if (highestValue(setup.player1.bp, table, 0) > StateTable::kMostValue
-        || highestValue(setup.player2.bp, table, 1) > StateTable::kMostValue)
-        return weighed;
-
-    StateTable &current = weighed.standing;
-    StateTable next;
+    StateRows &current = weighed.standing;
+    StateRows next;
+    MovePlayer player;
     DuelOdds &odds = weighed.odds;
+    // The most shifts of every move from each move on.
+    std::array<std::int64_t, kLastMove + 2> shiftsFrom{};
+    for (int move = kLastMove; move >= 1; --move) {
+        shiftsFrom[static_cast<std::size_t>(move)] =
+            shiftsFrom[static_cast<std::size_t>(move) + 1]
+            + table.mostShifts(table.exchangeOf(move));
+    }
     std::int64_t work = 0;
     for (int move = 1; move <= kLastMove; ++move) {
         const int exchange = table.exchangeOf(move);
-        const std::int64_t moveWork =
-            static_cast<std::int64_t>(current.size()) * table.mostShifts(exchange);
-        if (work + moveWork > limits.maxWork || moveWork > limits.maxStatesPerMove)
+        const auto states = static_cast<std::int64_t>(current.size());
+        // Stop as soon as the states now standing, were they to stay as many
+        // to the end, would pass the cap: states that multiply are stopped
+        // early, not at the cap.
+        if (work + states * shiftsFrom[static_cast<std::size_t>(move)] > limits.maxWork
+            || states * table.mostShifts(exchange) > limits.maxStatesPerMove)
             return weighed;
-        work += moveWork;
-        next.reset(current.size() + current.size() / 4);
-        std::array<double, kOutcomeCount> &ended =
-            odds.lengthByOutcome[static_cast<std::size_t>(move)];
-        for (std::size_t i = 0; i < current.size(); ++i) {
-            const std::uint64_t key = current.key(i);
-            const double p = current.probability(i);
-            const std::int64_t hp1 = StateTable::hp1Of(key);
-            const std::int64_t hp2 = StateTable::hp2Of(key);
-            for (const Shift &shift : table.shifts(exchange, stateClass(hp1, hp2))) {
-                const std::int64_t to1 = hp1 + shift.hp1;
-                const std::int64_t to2 = hp2 + shift.hp2;
-                if (to1 > 0 && to2 > 0)
-                    next.add(StateTable::keyOf(to1, to2), p * shift.probability);
-                else
-                    ended[static_cast<std::size_t>(outcomeOf(to1, to2))] += p * shift.probability;
-            }
-        }
+        work += states * table.mostShifts(exchange);
+        player.play(current, table, exchange, next,
+                    odds.lengthByOutcome[static_cast<std::size_t>(move)]);
         // Past a few thousand states, those too unlikely to matter go: each
         // move may drop its share of the whole allowance, spread over its
         // states, so that no move drops more than its share.
@@ -453,9 +639,11 @@ Weighed stateOdds(const DuelSetup &setup, const MoveTable &table, const OddsLimi
     // Whoever is still standing after the last move: nobody won.
     odds.lengthByOutcome[kLastMove][static_cast<std::size_t>(Outcome::Undecided)] +=
         current.total();
-    current.reset(0);
+    current.clear();
     weighed.moves = kLastMove;
     summarise(odds);
+    if (odds.pruned > 0)
+        settleSureOutcome(odds);
     return weighed;
 }
 
@@ -595,6 +783,33 @@ Weighed weighDuel(const DuelSetup &setup, const MoveTable &table, const OddsLimi
     return notWeighed(setup);
 }
 
+// How densely a combat parameter's values fill their range over the first
+// moves, going by the exchanges' shifts alone (whoever wins them): 1 when
+// every whole number is reached, near 0 when the values lie far apart.
+double density(std::int64_t start, const MoveTable &table, int axis)
+{
+    constexpr std::size_t kEnough = 4096;
+    std::vector<std::int64_t> values{start};
+    std::vector<std::int64_t> next;
+    for (int move = 1; move <= kLastMove && values.size() < kEnough; ++move) {
+        mergeShifted(values, table.axisShifts(table.exchangeOf(move), axis), next);
+        if (next.empty())
+            break;
+        std::swap(values, next);
+    }
+    return static_cast<double>(values.size())
+           / static_cast<double>(values.back() - values.front() + 1);
+}
+
+// Whether the states are fewer to go through with the players' places
+// swapped. They are kept in rows of equal hp1, and a row is summed over a
+// dense span of hp2 when its states lie close together: so hp2 should be the
+// parameter whose values fill their range more densely.
+bool weighsBetterSwapped(const DuelSetup &setup, const MoveTable &table)
+{
+    return density(setup.player2.bp, table, 1) < density(setup.player1.bp, table, 0);
+}
+
 // ---- Sampling ----
 
 // Draws a state among the standing ones, each with its probability (Vose's
@@ -672,7 +887,7 @@ public:
             std::uint32_t seed)
         : m_setup(setup)
         , m_from(from)
-        , m_picker(from.standing.probabilities())
+        , m_picker(from.standing.probability)
         , m_seed(seed)
     {
         for (int exchange = 0; exchange < kExchanges; ++exchange) {
@@ -688,6 +903,10 @@ public:
         for (int move = 1; move <= from.moves; ++move) {
             for (std::size_t o = 0; o < kOutcomeCount; ++o)
                 m_ended[o] += from.odds.lengthByOutcome[static_cast<std::size_t>(move)][o];
+        }
+        for (std::size_t r = 0; r < from.standing.rows(); ++r) {
+            for (std::size_t i = from.standing.rowStart[r]; i < from.standing.rowStart[r + 1]; ++i)
+                m_hp1.push_back(from.standing.rowHp1[r]);
         }
         m_standing = from.standing.total();
     }
@@ -749,6 +968,8 @@ public:
             }
         }
         odds.expectedMoves += share * (static_cast<double>(moves) / duels);
+        if (m_from.moves > 0)
+            settleSureOutcome(odds);
         return odds;
     }
 
@@ -778,8 +999,8 @@ private:
                 const std::uint64_t column = mix(z);
                 state = m_picker.pick(unitOf(column), unitOf(mix(column)));
             }
-            hp1[k] = StateTable::hp1Of(m_from.standing.key(state));
-            hp2[k] = StateTable::hp2Of(m_from.standing.key(state));
+            hp1[k] = m_hp1[state];
+            hp2[k] = m_from.standing.hp2[state];
         }
         // The standing duels are 0..standing-1; a duel that ends changes
         // place with the last standing one.
@@ -816,6 +1037,7 @@ private:
     const Weighed &m_from;
     StatePicker m_picker;
     std::uint32_t m_seed;
+    std::vector<std::int64_t> m_hp1;             // each standing state's hp1
     std::array<double, kOutcomeCount> m_ended{}; // weighed exactly
     double m_standing = 0;                       // the share still standing then
     std::array<std::array<Step, kClasses * kDicePairs>, kExchanges> m_steps{};
@@ -823,6 +1045,10 @@ private:
     std::array<std::array<std::int64_t, kOutcomeCount>, kLastMove + 1> m_counts{};
 };
 
+} // namespace
+
+namespace {
+DuelOdds oddsAsGiven(const DuelSetup &setup, const MoveTable &table, const OddsLimits &limits);
 } // namespace
 
 DuelOdds sampleDuelOdds(const DuelSetup &setup, int duels, std::uint32_t seed)
@@ -839,6 +1065,23 @@ DuelOdds sampleDuelOdds(const DuelSetup &setup, int duels, std::uint32_t seed)
 DuelOdds duelOdds(const DuelSetup &setup, const OddsLimits &limits)
 {
     const MoveTable table(setup);
+    if (!weighsBetterSwapped(setup, table))
+        return oddsAsGiven(setup, table, limits);
+    // The same duel with the players' places swapped, and its outcomes back.
+    const DuelSetup swapped{setup.kind, setup.player2, setup.player1};
+    DuelOdds odds = oddsAsGiven(swapped, MoveTable(swapped), limits);
+    const auto first = static_cast<std::size_t>(Outcome::Player1Wins);
+    const auto second = static_cast<std::size_t>(Outcome::Player2Wins);
+    std::swap(odds.outcome[first], odds.outcome[second]);
+    for (std::array<double, kOutcomeCount> &ended : odds.lengthByOutcome)
+        std::swap(ended[first], ended[second]);
+    return odds;
+}
+
+namespace {
+
+DuelOdds oddsAsGiven(const DuelSetup &setup, const MoveTable &table, const OddsLimits &limits)
+{
     const Weighed weighed = weighDuel(setup, table, limits);
     if (weighed.complete())
         return weighed.odds;
@@ -857,6 +1100,8 @@ DuelOdds duelOdds(const DuelSetup &setup, const OddsLimits &limits)
     }
     return sampler.odds();
 }
+
+} // namespace
 
 int likeliestLength(const DuelOdds &odds)
 {

@@ -68,10 +68,10 @@ struct DuelOdds {
 struct OddsLimits {
     // Work over all moves: each standing state times the number of distinct
     // effects its move can have, about two nanoseconds each. Bounds the time.
-    std::int64_t maxWork = 4'000'000;
+    std::int64_t maxWork = 12'000'000;
     // The most states one move may reach (its standing states times their
     // effects). Bounds the memory: about 24 bytes a state, two moves' worth.
-    std::int64_t maxStatesPerMove = 1'000'000;
+    std::int64_t maxStatesPerMove = 1'500'000;
     // Once a move leaves more than `pruneFromStates` states, the least likely
     // may be dropped, each move at most its share of `prunedWeight` (the
     // whole duel's allowance), so that the exact odds are short by no more

@@ -402,7 +402,7 @@ TEST(DuelOdds, FastMethodsAgreeWithPlainEnumerationOnRandomDuels)
     pruning.pruneFromStates = 8;
     pruning.prunedWeight = 1e-6;
     OddsLimits stopping;
-    stopping.maxWork = 400;
+    stopping.maxWork = 3000;
     stopping.sampleMargin95 = 0.01;
     int pruned = 0;
     int stopped = 0;

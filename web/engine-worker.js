@@ -9,11 +9,32 @@ importScripts('quorvane-engine.js', 'engine-api.js');
 const queue = [];
 let engine = null;
 
+// Odds worked out while the worker has nothing else to do, one at a time, so
+// that the browser has compiled the engine's busiest code for speed before
+// the user first asks: a duel weighed exactly over its states, a pistol duel
+// (two walks), and one that has to be simulated. Their answers are dropped.
+const warmUps = [
+    [2, ['20', '4', '4', '3', '22', '4', '4', '3']],
+    [0, ['20', '4', '4', '3', '22', '4', '4', '3']],
+    [2, ['999', '1', '1', '2147483647', '999', '1', '1', '999']],
+];
+
+function warmUp() {
+    if (!engine || warmUps.length === 0)
+        return;
+    if (queue.length === 0) {
+        const [kind, fields] = warmUps.shift();
+        quorvaneAsk(engine, 'odds', kind, fields);
+    }
+    setTimeout(warmUp, 0);
+}
+
 QuorvaneEngine().then(
     (module) => {
         engine = module;
         postMessage({ type: 'ready' });
         work();
+        setTimeout(warmUp, 0);
     },
     () => postMessage({ type: 'failed' }));
 
