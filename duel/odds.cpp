@@ -4,6 +4,7 @@
 #include "exchange.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <iterator>
 #include <limits>
@@ -297,11 +298,25 @@ struct StateRows {
         }
     }
 
-    // Drops every state less likely than `below` and returns their total
-    // probability.
-    double dropBelow(double below)
+    // Drops the least likely states, as many as fit in `allowance` of
+    // probability in all, and returns the probability dropped. States are
+    // taken a binary order of magnitude at a time, smallest first.
+    double dropLeastLikely(double allowance)
     {
+        constexpr std::size_t kMagnitudes = 2048; // a double's exponents
+        const auto magnitude = [](double p) {
+            return static_cast<std::size_t>(std::bit_cast<std::uint64_t>(p) >> 52) & 0x7FF;
+        };
+        std::array<double, kMagnitudes> byMagnitude{};
+        for (const double p : probability)
+            byMagnitude[magnitude(p)] += p;
+        std::size_t below = 0;
         double dropped = 0;
+        while (below < kMagnitudes && dropped + byMagnitude[below] <= allowance)
+            dropped += byMagnitude[below++];
+        if (dropped == 0)
+            return 0;
+
         std::size_t kept = 0;
         std::size_t keptRows = 0;
         std::size_t begin = 0; // row r's first state, before any was moved
@@ -309,10 +324,8 @@ struct StateRows {
             const std::size_t from = kept;
             const std::size_t end = rowStart[r + 1];
             for (std::size_t i = begin; i < end; ++i) {
-                if (probability[i] < below) {
-                    dropped += probability[i];
+                if (magnitude(probability[i]) < below)
                     continue;
-                }
                 hp2[kept] = hp2[i];
                 probability[kept] = probability[i];
                 ++kept;
@@ -443,7 +456,7 @@ public:
             }
             low = std::max<std::int64_t>(low, 1);
             const std::int64_t span = high - low + 1;
-            if (span > 0 && span <= static_cast<std::int64_t>(4 * count + 64))
+            if (span > 0 && span <= static_cast<std::int64_t>(32 * count + 1024))
                 gatherDense(from, low, span, to);
             else
                 gatherSparse(from, to);
@@ -512,24 +525,33 @@ private:
 
     void gatherDense(const StateRows &from, std::int64_t low, std::int64_t span, StateRows &to)
     {
-        if (m_sums.size() < static_cast<std::size_t>(span))
-            m_sums.resize(static_cast<std::size_t>(span), 0.0);
+        const auto size = static_cast<std::size_t>(span);
+        if (m_sums.size() < size) {
+            m_sums.resize(size, 0.0);
+            m_reached.resize((size + 63) / 64, 0);
+        }
         double *sums = m_sums.data();
+        std::uint64_t *reached = m_reached.data();
         for (const Source &source : m_sources) {
             forEachRun(from, source, [&](std::size_t first, std::size_t last, const Shift &shift) {
                 const std::int64_t offset = shift.hp2 - low;
-                for (std::size_t i = first; i < last; ++i)
-                    sums[from.hp2[i] + offset] += from.probability[i] * shift.probability;
+                for (std::size_t i = first; i < last; ++i) {
+                    const auto at = static_cast<std::size_t>(from.hp2[i] + offset);
+                    sums[at] += from.probability[i] * shift.probability;
+                    reached[at / 64] |= std::uint64_t{1} << (at % 64);
+                }
             });
         }
-        // A state reached has a probability above 0, so the sums that are 0
-        // were never reached. Each is left at 0 for the next row.
-        for (std::int64_t at = 0; at < span; ++at) {
-            if (sums[at] != 0.0) {
-                to.hp2.push_back(low + at);
+        // The states reached, in order, a word of marks at a time; the sums
+        // and marks are left at 0 for the next row.
+        for (std::size_t word = 0; word < (size + 63) / 64; ++word) {
+            for (std::uint64_t marks = reached[word]; marks != 0; marks &= marks - 1) {
+                const std::size_t at = word * 64 + static_cast<std::size_t>(std::countr_zero(marks));
+                to.hp2.push_back(low + static_cast<std::int64_t>(at));
                 to.probability.push_back(sums[at]);
                 sums[at] = 0.0;
             }
+            reached[word] = 0;
         }
     }
 
@@ -586,7 +608,8 @@ private:
     int m_exchange = 0;
     std::array<double, kOutcomeCount> *m_ended = nullptr;
     std::vector<Source> m_sources;
-    std::vector<double> m_sums; // all 0 between rows
+    std::vector<double> m_sums;          // all 0 between rows
+    std::vector<std::uint64_t> m_reached; // a mark for each sum reached; all 0 between rows
     std::vector<std::pair<std::int64_t, double>> m_list;
     std::vector<std::pair<std::int64_t, double>> m_single;
     std::vector<std::pair<std::int64_t, double>> m_merged;
@@ -624,12 +647,12 @@ Weighed stateOdds(const DuelSetup &setup, const MoveTable &table, const OddsLimi
         work += states * table.mostShifts(exchange);
         player.play(current, table, exchange, next,
                     odds.lengthByOutcome[static_cast<std::size_t>(move)]);
-        // Past a few thousand states, those too unlikely to matter go: each
-        // move may drop its share of the whole allowance, spread over its
-        // states, so that no move drops more than its share.
-        if (next.size() > limits.pruneFromStates) {
-            const double share = limits.prunedWeight / kLastMove;
-            odds.pruned += next.dropBelow(share / static_cast<double>(next.size()));
+        // Past a few thousand states, the least likely go, every fourth
+        // move: by the end of move m, at most m / kLastMove of the whole
+        // allowance.
+        if (move % 4 == 0 && next.size() > limits.pruneFromStates) {
+            const double allowance = limits.prunedWeight * move / kLastMove - odds.pruned;
+            odds.pruned += next.dropLeastLikely(allowance);
         }
         std::swap(current, next);
         weighed.moves = move;
@@ -788,7 +811,7 @@ Weighed weighDuel(const DuelSetup &setup, const MoveTable &table, const OddsLimi
 // every whole number is reached, near 0 when the values lie far apart.
 double density(std::int64_t start, const MoveTable &table, int axis)
 {
-    constexpr std::size_t kEnough = 4096;
+    constexpr std::size_t kEnough = 1024;
     std::vector<std::int64_t> values{start};
     std::vector<std::int64_t> next;
     for (int move = 1; move <= kLastMove && values.size() < kEnough; ++move) {

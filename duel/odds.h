@@ -73,11 +73,11 @@ struct OddsLimits {
     // effects). Bounds the memory: about 24 bytes a state, two moves' worth.
     std::int64_t maxStatesPerMove = 1'500'000;
     // Once a move leaves more than `pruneFromStates` states, the least likely
-    // may be dropped, each move at most its share of `prunedWeight` (the
-    // whole duel's allowance), so that the exact odds are short by no more
-    // than that: far below anything shown to 0.1 %.
+    // may be dropped, by the end of move m at most m / kLastMove of
+    // `prunedWeight` (the whole duel's allowance), so that the exact odds are
+    // short by no more than that: far below anything shown to 0.1 %.
     std::size_t pruneFromStates = 4096;
-    double prunedWeight = 1e-10;
+    double prunedWeight = 5e-10;
     // Sampling: duels are simulated in batches until the 95 % margin of every
     // outcome is at most `sampleMargin95`, or `sampleDuels` have been played.
     int sampleDuels = 200'000;

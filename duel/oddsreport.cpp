@@ -91,9 +91,18 @@ std::string formatCount(std::int64_t value)
 
 std::string formatMethod(const DuelOdds &odds)
 {
-    if (odds.method == OddsMethod::Exact)
-        return "точный расчёт";
-    std::string text = "оценка по " + formatCount(odds.sampledDuels) + " дуэлям";
+    if (odds.method == OddsMethod::Exact) {
+        if (odds.pruned <= 0)
+            return "точный расчёт";
+        // The states too unlikely to follow were dropped: say how little.
+        if (odds.pruned < 1e-9)
+            return "точный расчёт с точностью до одной миллиардной";
+        return "точный расчёт с точностью до " + smallPercent(odds.pruned);
+    }
+    std::string text;
+    if (odds.exactMoves > 0)
+        text = "точный расчёт по " + std::to_string(odds.exactMoves) + "-й ход, далее ";
+    text += "оценка по " + formatCount(odds.sampledDuels) + " дуэлям";
     if (odds.margin95 > 0)
         text += ", погрешность ±" + withComma(odds.margin95 * 100, 2) + " %";
     if (odds.unseenBound95 > 0)

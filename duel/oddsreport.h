@@ -28,9 +28,11 @@ std::string formatOneDecimal(double value);
 // Russian text writes them: "200 000".
 std::string formatCount(std::int64_t value);
 
-// How the odds were found: "точный расчёт", or for an estimate
-// "оценка по 200 000 дуэлям, погрешность ±0,22 % (95 %)", with the bound of
-// the outcomes that never came up where there are any.
+// How the odds were found: "точный расчёт" (with the bound of what was
+// dropped, "с точностью до одной миллиардной", where states were), or for an
+// estimate "оценка по 200 000 дуэлям, погрешность ±0,22 % (95 %)", with the
+// bound of the outcomes that never came up where there are any, after
+// "точный расчёт по 17-й ход, далее " when the first moves were weighed.
 std::string formatMethod(const DuelOdds &odds);
 
 // The length chart in words, for screen readers: the most likely length and

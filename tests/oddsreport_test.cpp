@@ -53,15 +53,19 @@ TEST(OddsReport, Method)
         int duels;
         double margin;
         double unseen;
+        int exactMoves;
         const char *text;
     } cases[] = {
-        {"every outcome seen", 200000, 0.0022, 0.0,
+        {"every outcome seen", 200000, 0.0022, 0.0, 0,
          "оценка по 200\u00a0000 дуэлям, погрешность ±0,22 % (95 %)"},
-        {"one never seen", 200000, 0.0019, 1.5e-5,
+        {"one never seen", 200000, 0.0019, 1.5e-5, 0,
          "оценка по 200\u00a0000 дуэлям, погрешность ±0,19 %; исход, не выпавший ни разу, — "
          "не более 0,0015 % (95 %)"},
-        {"one way only", 10000, 0.0, 3e-4,
+        {"one way only", 10000, 0.0, 3e-4, 0,
          "оценка по 10\u00a0000 дуэлям; исход, не выпавший ни разу, — не более 0,03 % (95 %)"},
+        {"first moves weighed", 20000, 0.0011, 0.0, 17,
+         "точный расчёт по 17-й ход, далее оценка по 20\u00a0000 дуэлям, "
+         "погрешность ±0,11 % (95 %)"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -70,7 +74,24 @@ TEST(OddsReport, Method)
         odds.sampledDuels = c.duels;
         odds.margin95 = c.margin;
         odds.unseenBound95 = c.unseen;
+        odds.exactMoves = c.exactMoves;
         EXPECT_EQ(formatMethod(odds), c.text);
+    }
+
+    // Exact but for the states too unlikely to follow: the bound is stated.
+    const struct {
+        double pruned;
+        const char *text;
+    } dropped[] = {
+        {3e-14, "точный расчёт с точностью до одной миллиардной"},
+        {9.9e-10, "точный расчёт с точностью до одной миллиардной"},
+        {2e-6, "точный расчёт с точностью до 0,0002 %"},
+    };
+    for (const auto &d : dropped) {
+        SCOPED_TRACE(d.pruned);
+        DuelOdds odds;
+        odds.pruned = d.pruned;
+        EXPECT_EQ(formatMethod(odds), d.text);
     }
 }
 
