@@ -263,8 +263,15 @@ void settleSureOutcome(DuelOdds &odds)
                                        [](double p) { return p > 0; });
     if (nonZero != 1)
         return;
-    for (double &p : odds.outcome)
-        p = p > 0 ? 1.0 : 0.0;
+    const auto sure = static_cast<std::size_t>(
+        std::find_if(odds.outcome.begin(), odds.outcome.end(), [](double p) { return p > 0; })
+        - odds.outcome.begin());
+    // The lengths keep their shape.
+    const double scale = 1.0 / odds.outcome[sure];
+    for (std::array<double, kOutcomeCount> &ended : odds.lengthByOutcome)
+        ended[sure] *= scale;
+    odds.expectedMoves *= scale;
+    odds.outcome[sure] = 1.0;
 }
 
 // ---- Weighing every standing state ----
