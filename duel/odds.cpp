@@ -421,6 +421,19 @@ public:
             }
         }
 
+        // Where each row's states between the outer classes begin and end:
+        // below hp1 - kReach + 1, player 1 wins every melee exchange; from
+        // hp1 + kReach on, player 2 does.
+        m_middle.resize(2 * from.rows());
+        for (std::size_t r = 0; r < from.rows(); ++r) {
+            const auto begin = from.hp2.begin() + from.rowStart[r];
+            const auto end = from.hp2.begin() + from.rowStart[r + 1];
+            const auto lowEnd = std::lower_bound(begin, end, from.rowHp1[r] - kReach + 1);
+            const auto highBegin = std::lower_bound(lowEnd, end, from.rowHp1[r] + kReach);
+            m_middle[2 * r] = static_cast<std::uint32_t>(lowEnd - from.hp2.begin());
+            m_middle[2 * r + 1] = static_cast<std::uint32_t>(highBegin - from.hp2.begin());
+        }
+
         // One cursor into the rows of `from` for each change of hp1; the
         // rows they reach are ascending, so the rows of `to` come in order.
         std::array<std::size_t, kMaxAxisShifts> next{};
@@ -482,23 +495,28 @@ private:
         return m_table->shiftsWithFirst(m_exchange, cls, static_cast<int>(way));
     }
 
-    // Calls run(first, last, shift) for each class and shift of a source:
-    // states first..last-1 of `from` all move by `shift`, and each is left
-    // standing (hp2 after the shift above 0). The states that the shift
-    // fells are booked as won by player 1.
-    template<typename Run>
-    void forEachRun(const StateRows &from, const Source &source, Run run)
+    // Calls run(first, last, shift) for each of the two outer classes of a
+    // source and each of their shifts: states first..last-1 of `from` all
+    // move by `shift`, and each is left standing (hp2 after the shift above
+    // 0); and single(hp2, p) for each move of a state between them that
+    // leaves player 2 standing. The moves that fell player 2 are booked as
+    // won by player 1.
+    template<typename Run, typename Single>
+    void forEachRun(const StateRows &from, const Source &source, Run run, Single single)
     {
         const std::int64_t hp1 = from.rowHp1[source.row];
         const auto begin = from.hp2.begin() + from.rowStart[source.row];
         const auto end = from.hp2.begin() + from.rowStart[source.row + 1];
-        // Below hp1 - kReach + 1: the top class; from hp1 + kReach: the bottom one.
-        const auto lowEnd = std::lower_bound(begin, end, hp1 - kReach + 1);
-        const auto highBegin = std::lower_bound(lowEnd, end, hp1 + kReach);
+        const auto lowEnd = from.hp2.begin() + m_middle[2 * source.row];
+        const auto highBegin = from.hp2.begin() + m_middle[2 * source.row + 1];
         const auto runOf = [&](auto first, auto last, int cls) {
+            if (first == last)
+                return;
             for (const Shift &shift : shiftsOf(cls, source.way)) {
                 // The states this shift fells come first.
-                const auto standing = std::upper_bound(first, last, -shift.hp2);
+                const auto standing = *first + shift.hp2 > 0
+                                          ? first
+                                          : std::upper_bound(first, last, -shift.hp2);
                 double felled = 0;
                 for (auto at = first; at != standing; ++at)
                     felled += from.probability[static_cast<std::size_t>(at - from.hp2.begin())];
@@ -510,8 +528,16 @@ private:
             }
         };
         runOf(begin, lowEnd, kClasses - 1);
-        for (auto at = lowEnd; at != highBegin; ++at)
-            runOf(at, at + 1, stateClass(hp1, *at));
+        for (auto at = lowEnd; at != highBegin; ++at) {
+            const double p = from.probability[static_cast<std::size_t>(at - from.hp2.begin())];
+            for (const Shift &shift : shiftsOf(stateClass(hp1, *at), source.way)) {
+                if (*at + shift.hp2 > 0)
+                    single(*at + shift.hp2, p * shift.probability);
+                else
+                    (*m_ended)[static_cast<std::size_t>(Outcome::Player1Wins)] +=
+                        p * shift.probability;
+            }
+        }
         runOf(highBegin, end, 0);
     }
 
@@ -540,14 +566,31 @@ private:
         double *sums = m_sums.data();
         std::uint64_t *reached = m_reached.data();
         for (const Source &source : m_sources) {
-            forEachRun(from, source, [&](std::size_t first, std::size_t last, const Shift &shift) {
-                const std::int64_t offset = shift.hp2 - low;
-                for (std::size_t i = first; i < last; ++i) {
-                    const auto at = static_cast<std::size_t>(from.hp2[i] + offset);
-                    sums[at] += from.probability[i] * shift.probability;
-                    reached[at / 64] |= std::uint64_t{1} << (at % 64);
-                }
-            });
+            const auto add = [&](std::size_t at, double p) {
+                sums[at] += p;
+                reached[at / 64] |= std::uint64_t{1} << (at % 64);
+            };
+            forEachRun(
+                from, source,
+                [&](std::size_t first, std::size_t last, const Shift &shift) {
+                    // A run's states ascend: their marks are gathered a word
+                    // at a time.
+                    const std::int64_t offset = shift.hp2 - low;
+                    std::size_t word = static_cast<std::size_t>(from.hp2[first] + offset) / 64;
+                    std::uint64_t marks = 0;
+                    for (std::size_t i = first; i < last; ++i) {
+                        const auto at = static_cast<std::size_t>(from.hp2[i] + offset);
+                        sums[at] += from.probability[i] * shift.probability;
+                        if (at / 64 != word) {
+                            reached[word] |= marks;
+                            word = at / 64;
+                            marks = 0;
+                        }
+                        marks |= std::uint64_t{1} << (at % 64);
+                    }
+                    reached[word] |= marks;
+                },
+                [&](std::int64_t hp2, double p) { add(static_cast<std::size_t>(hp2 - low), p); });
         }
         // The states reached, in order, a word of marks at a time; the sums
         // and marks are left at 0 for the next row.
@@ -572,14 +615,16 @@ private:
         m_single.clear();
         m_runEnds.clear();
         for (const Source &source : m_sources) {
-            forEachRun(from, source, [&](std::size_t first, std::size_t last, const Shift &shift) {
-                std::vector<Entry> &into = last - first == 1 ? m_single : m_list;
-                for (std::size_t i = first; i < last; ++i)
-                    into.push_back({from.hp2[i] + shift.hp2,
-                                    from.probability[i] * shift.probability});
-                if (&into == &m_list)
+            forEachRun(
+                from, source,
+                [&](std::size_t first, std::size_t last, const Shift &shift) {
+                    for (std::size_t i = first; i < last; ++i) {
+                        m_list.push_back({from.hp2[i] + shift.hp2,
+                                          from.probability[i] * shift.probability});
+                    }
                     m_runEnds.push_back(m_list.size());
-            });
+                },
+                [&](std::int64_t hp2, double p) { m_single.push_back({hp2, p}); });
         }
         const auto before = [](const Entry &a, const Entry &b) { return a.first < b.first; };
         std::sort(m_single.begin(), m_single.end(), before);
@@ -615,6 +660,7 @@ private:
     int m_exchange = 0;
     std::array<double, kOutcomeCount> *m_ended = nullptr;
     std::vector<Source> m_sources;
+    std::vector<std::uint32_t> m_middle; // each row's middle states: first, end
     std::vector<double> m_sums;          // all 0 between rows
     std::vector<std::uint64_t> m_reached; // a mark for each sum reached; all 0 between rows
     std::vector<std::pair<std::int64_t, double>> m_list;
