@@ -29,19 +29,27 @@
 // -6..6: thirteen classes, whose states all move alike. MoveTable plays the
 // 36 dice pairs once for each class and exchange.
 //
-// A duel that only ever exchanges fire is two independent walks, one for
-// each combat parameter, each weighed on its own (independentOdds). Any
-// other duel carries its standing pairs in a hash table, so that equal
-// states merge (stateOdds). Once a move leaves thousands of states, those
-// too unlikely to show in any figure may be dropped, within an allowance
-// that the odds report (DuelOdds::pruned).
+// A duel in which no hit can lower anyone goes the distance, and a duel that
+// only ever exchanges fire is two independent walks, one for each combat
+// parameter, each weighed on its own (independentOdds). Any other duel
+// carries its standing pairs sorted, in rows of equal hp1 (stateOdds). A
+// move sends each row, for each way it can change hp1, to one row of the
+// next move; within a row, the states below hp1 - 5 and those above hp1 + 5
+// each move alike, so each of their shifts gives an ascending run, and the
+// runs that meet in a row are summed over a dense span of hp2, or merged
+// where the span is too sparse. The duel is weighed with the players' places
+// swapped when that keeps the rows denser. Once a move leaves thousands of
+// states, the least likely may be dropped, within an allowance that the odds
+// report (DuelOdds::pruned).
 //
 // Hits that heal of many different sizes make the states multiply. When the
-// table grows past the work or memory cap, the weighing stops where it is:
-// the duels that ended so far are known exactly, and the rest are estimated
-// by simulating duels onwards from the standing states, each drawn with its
-// probability, in batches until the estimate's margin is small enough. The
-// margin then only covers the share of duels still standing.
+// states standing would, were they to stay as many, pass the work cap before
+// the last move, or one move would pass the memory cap, the weighing stops
+// where it is: the duels that ended so far are known exactly, and the rest
+// are estimated by simulating duels onwards from the standing states, each
+// drawn with its probability, in batches until the estimate's margin is
+// small enough. The margin then only covers the share of duels still
+// standing.
 
 namespace duel {
 namespace {
@@ -140,6 +148,20 @@ public:
         return m_axisWeights[exchange][axis];
     }
 
+    // True when no move of the duel can lower either combat parameter.
+    bool nobodyCanFall() const
+    {
+        for (int exchange = 0; exchange < kExchanges; ++exchange) {
+            for (const std::vector<Shift> &shifts : m_shifts[exchange]) {
+                for (const Shift &shift : shifts) {
+                    if (shift.hp1 < 0 || shift.hp2 < 0)
+                        return false;
+                }
+            }
+        }
+        return true;
+    }
+
     // True when an exchange changes hp1 and hp2 independently of each other
     // and of the state: every class moves alike, and each pair of shifts is
     // as likely as the product of their own chances.
@@ -182,6 +204,9 @@ private:
                         distinct.push_back(shift);
                 }
             }
+            // Whole 36ths, free of the rounding that adding them up brings.
+            for (Shift &shift : distinct)
+                shift.probability = std::round(shift.probability * kDicePairs) / kDicePairs;
         }
     }
 
@@ -779,16 +804,21 @@ double stepWalk(Walk &walk, const std::vector<std::int64_t> &shifts,
         // Both lists are ascending, so one walk along each finds every value.
         std::size_t at = 0;
         for (std::size_t i = 0; i < walk.values.size(); ++i) {
-            const double p = walk.probabilities[i] * weights[s];
             const std::int64_t target = walk.values[i] + shifts[s];
-            if (target <= 0) {
-                felled += p;
+            if (target <= 0)
                 continue;
-            }
             while (next.values[at] < target)
                 ++at;
-            next.probabilities[at] += p;
+            next.probabilities[at] += walk.probabilities[i] * weights[s];
         }
+    }
+    // Each value's chance of falling in one sum of the shifts' weights, so
+    // that a sure fall weighs exactly 1 (the weights are whole 36ths).
+    for (std::size_t i = 0; i < walk.values.size(); ++i) {
+        double falls = 0;
+        for (std::size_t s = 0; s < shifts.size(); ++s)
+            falls += walk.values[i] + shifts[s] <= 0 ? std::round(weights[s] * kDicePairs) : 0.0;
+        felled += walk.probabilities[i] * (falls / kDicePairs);
     }
     std::swap(walk, next);
     return felled;
@@ -824,11 +854,8 @@ std::optional<DuelOdds> independentOdds(const DuelSetup &setup, const MoveTable 
                                  table.axisWeights(exchange, axis), spare[w]);
         }
         // Both stood before the move; after it, each stands or has fallen.
-        std::array<double, 2> still{};
-        for (std::size_t w = 0; w < 2; ++w) {
-            for (const double p : walks[w].probabilities)
-                still[w] += p;
-        }
+        const std::array<double, 2> still{std::max(0.0, standing[0] - felled[0]),
+                                          std::max(0.0, standing[1] - felled[1])};
         std::array<double, kOutcomeCount> &ended =
             odds.lengthByOutcome[static_cast<std::size_t>(move)];
         ended[static_cast<std::size_t>(Outcome::Player1Wins)] = still[0] * felled[1];
@@ -845,6 +872,14 @@ std::optional<DuelOdds> independentOdds(const DuelSetup &setup, const MoveTable 
 // Weighs as much of the duel as `limits` allow: all of it, or its first moves.
 Weighed weighDuel(const DuelSetup &setup, const MoveTable &table, const OddsLimits &limits)
 {
+    if (table.nobodyCanFall()) {
+        // Every hit heals or does nothing: the duel goes the distance.
+        Weighed weighed;
+        weighed.odds.lengthByOutcome[kLastMove][static_cast<std::size_t>(Outcome::Undecided)] = 1;
+        summarise(weighed.odds);
+        weighed.moves = kLastMove;
+        return weighed;
+    }
     bool independent = true;
     for (int move = 1; move <= kLastMove; ++move)
         independent = independent && table.independent(table.exchangeOf(move));

@@ -67,10 +67,10 @@ struct DuelOdds {
 // parameters at which both duelists still stand, with its probability.
 struct OddsLimits {
     // Work over all moves: each standing state times the number of distinct
-    // effects its move can have, about two nanoseconds each. Bounds the time.
+    // effects its move can have, a nanosecond or two each. Bounds the time.
     std::int64_t maxWork = 12'000'000;
     // The most states one move may reach (its standing states times their
-    // effects). Bounds the memory: about 24 bytes a state, two moves' worth.
+    // effects). Bounds the memory: about 16 bytes a state, two moves' worth.
     std::int64_t maxStatesPerMove = 1'500'000;
     // Once a move leaves more than `pruneFromStates` states, the least likely
     // may be dropped, by the end of move m at most m / kLastMove of

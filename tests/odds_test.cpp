@@ -130,19 +130,24 @@ TEST(DuelOdds, SwappingThePlayersSwapsTheOdds)
 
 TEST(DuelOdds, HugeValuesFallBackToSampling)
 {
-    // Every hit heals by almost 2^31: the combat parameters spread out too
-    // far to weigh exactly.
-    const DuelSetup healing{DuelKind::Mixed, {999, 1, 1, 2147483647}, {999, 1, 1, 999}};
+    // Player 2's hits heal by almost 2^31 and player 1's mostly heal too, but
+    // a doubled blow of player 1's fells: the combat parameters spread out
+    // too far to weigh exactly to the end.
+    const DuelSetup healing{DuelKind::Mixed, {999, 1, 999, 2147483647}, {999, 1, 1, 999}};
     const DuelOdds odds = duelOdds(healing);
     EXPECT_EQ(odds.method, OddsMethod::Sampled);
     expectConsistent(odds);
-    // Nobody can fall, so every simulated duel is undecided: that is known
-    // after the first batch, and it reads as a certainty.
-    EXPECT_EQ(odds.sampledDuels, OddsLimits{}.sampleBatch);
-    EXPECT_EQ(odds.probability(Outcome::Undecided), 1.0);
+    EXPECT_LE(std::max(odds.margin95, odds.unseenBound95), OddsLimits{}.sampleMargin95);
     // The same estimate on every call.
     const DuelOdds again = duelOdds(healing);
     EXPECT_EQ(again.outcome, odds.outcome);
+
+    // When every hit heals, nobody can fall: that is known without weighing.
+    const DuelSetup undying{DuelKind::Mixed, {999, 1, 1, 2147483647}, {999, 1, 1, 999}};
+    const DuelOdds certain = duelOdds(undying);
+    EXPECT_EQ(certain.method, OddsMethod::Exact);
+    expectConsistent(certain);
+    EXPECT_EQ(certain.probability(Outcome::Undecided), 1.0);
 
     // A firearm near the 32-bit limit kills at once: that stays exact.
     const DuelSetup deadly{DuelKind::Pistols, {999, 2147483647, 0, 0}, {999, 2147483647, 0, 999}};

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
@@ -311,18 +312,29 @@ void OverlaysTest::oddsOfHugeValuesAreAnEstimate()
 {
     Fixture f;
     // Every shot heals by 997 or 998 (armour 999 against a firearm of 1), so
-    // the combat parameters spread too wide to weigh exactly.
+    // nobody can fall: that is certain without weighing anything.
     const QStringList values = {"999", "1", "0", "999", "999", "1", "0", "999"};
     f.enter(values);
     QCOMPARE(f.form->findChild<QLineEdit *>(QStringLiteral("edt6"))->text(), values.last());
     f.clickOddsAndWait();
-    // Nobody can fall: one batch of duels settles it, and the outcomes never
-    // seen get their bound.
-    QCOMPARE(f.text("lblOddsMethod"),
-             QStringLiteral("оценка по 10\u00a0000 дуэлям; исход, не выпавший ни разу, — "
-                            "не более 0,03 % (95 %)"));
+    QCOMPARE(f.text("lblOddsMethod"), QStringLiteral("точный расчёт"));
     QCOMPARE(f.text("valOddsNobody"), QStringLiteral("100,0 %"));
     QCOMPARE(f.text("valOddsPlayer1"), QStringLiteral("0,0 %"));
+
+    // Hits of very different sizes, most of them healing: the states
+    // multiply too fast to weigh to the end, so the first moves are weighed
+    // and the rest of the duel is simulated onwards.
+    f.click("ForOddsClose");
+    f.enter({"175", "151", "691", "135", "1", "11", "12", "864"});
+    f.find<QRadioButton>("fire3")->setChecked(true);
+    f.clickOddsAndWait();
+    const QString method = f.text("lblOddsMethod");
+    QVERIFY2(QRegularExpression(QStringLiteral("^точный расчёт по \\d+-й ход, далее оценка по "
+                                               "[\\d\u00a0]+ дуэлям, .* \\(95 %\\)$"))
+                 .match(method)
+                 .hasMatch(),
+             qPrintable(method));
+    f.find<QRadioButton>("fire1")->setChecked(true);
 
     // A firearm field takes any length: a shot of almost 2^31 fells anyone at
     // once, and that duel is weighed exactly. Player 1 hits sooner or later.
