@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -337,7 +338,9 @@ struct StateRows {
     {
         constexpr std::size_t kMagnitudes = 2048; // a double's exponents
         const auto magnitude = [](double p) {
-            return static_cast<std::size_t>(std::bit_cast<std::uint64_t>(p) >> 52) & 0x7FF;
+            std::uint64_t bits = 0;
+            std::memcpy(&bits, &p, sizeof bits);
+            return static_cast<std::size_t>(bits >> 52) & 0x7FF;
         };
         std::array<double, kMagnitudes> byMagnitude{};
         for (const double p : probability)
