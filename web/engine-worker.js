@@ -11,12 +11,15 @@ let engine = null;
 
 // Odds worked out while the worker has nothing else to do, one at a time, so
 // that the browser has compiled the engine's busiest code for speed before
-// the user first asks: a duel weighed exactly over its states, a pistol duel
-// (two walks), and one that has to be simulated. Their answers are dropped.
+// the user first asks: duels weighed exactly over their states, a pistol duel
+// (two walks), and one whose states multiply so fast that the rest of it is
+// simulated. Their answers are dropped.
 const warmUps = [
     [2, ['20', '4', '4', '3', '22', '4', '4', '3']],
+    [1, ['30', '0', '5', '7', '30', '0', '6', '8']],
     [0, ['20', '4', '4', '3', '22', '4', '4', '3']],
-    [2, ['999', '1', '1', '2147483647', '999', '1', '1', '999']],
+    [2, ['175', '151', '691', '135', '1', '11', '12', '864']],
+    [2, ['175', '151', '691', '135', '1', '11', '12', '864']],
 ];
 
 function warmUp() {

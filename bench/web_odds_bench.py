@@ -1,0 +1,364 @@
+#!/usr/bin/python3
+"""The odds in the page against the native engine, in the three browser
+engines Debian ships: Chromium (chromium-driver), Firefox ESR (WebDriver BiDi,
+spoken directly over its socket) and WebKitGTK (WebKitWebDriver, under Xvfb).
+
+For the ten slowest duels that bench/odds_worst finds with the given seed,
+and the worked example, it prints the native engine's CPU time in a cold
+process (median of 3) and, in each engine, the time from the click on "%"
+to the odds overlay shown, as the first click in a freshly loaded page
+(median of 3 loads). For the worked example it also times the tenth click in
+one page, after nine other duels' odds, against its first click.
+
+    bench/web_odds_bench.py SITE_DIR BENCH_BUILD_DIR [--seed N] [--duels FILE]
+                            [--engines chromium,firefox,webkit] [--save FILE]
+
+--duels reads the duels from FILE (one "KIND F1 .. F8" line each) instead of
+searching, so that two builds can be timed on the same inputs; --save writes
+the duels used.
+"""
+import argparse
+import importlib.machinery
+import json
+import os
+import re
+import shutil
+import socket
+import statistics
+import subprocess
+import tempfile
+import threading
+import time
+from pathlib import Path
+from urllib.parse import urlencode
+
+import websocket
+from selenium import webdriver
+from selenium.webdriver.chrome.options import Options as ChromeOptions
+from selenium.webdriver.chrome.service import Service as ChromeService
+
+REPO = Path(__file__).resolve().parents[1]
+serve = importlib.machinery.SourceFileLoader('serve', str(REPO / 'tools/web/serve')).load_module()
+KINDS = ['pistols', 'coldarms', 'mixed']
+NAMES = ['bp1', 'firearm1', 'melee1', 'armour1', 'bp2', 'firearm2', 'melee2', 'armour2']
+WORKED = (2, [20, 4, 4, 3, 22, 4, 4, 3])
+MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser'
+
+# Resolves once the page's engines have loaded and the worker has had a
+# moment to itself (it warms up while idle, as after any page load a user
+# takes to read the fields).
+SETTLE = '''async () => {
+    const shown = () => document.getElementById('edt7').textContent.includes('|')
+        || document.getElementById('edt9').textContent !== '';
+    document.getElementById('btn1').click();
+    while (!shown()) await new Promise((r) => setTimeout(r, 5));
+    await new Promise((r) => setTimeout(r, 500));
+    return true;
+}'''
+
+# Clicks "%" and resolves with the milliseconds until the overlay is shown,
+# then closes it.
+CLICK_ODDS = '''async () => {
+    const panel = document.getElementById('OddsPanel');
+    const start = performance.now();
+    const shown = new Promise((resolve) => {
+        const observer = new MutationObserver(() => {
+            if (!panel.hidden) { observer.disconnect(); resolve(performance.now() - start); }
+        });
+        observer.observe(panel, {attributes: true});
+    });
+    document.getElementById('btnOdds').click();
+    const ms = await shown;
+    document.getElementById('ForOddsClose').click();
+    return ms;
+}'''
+
+# Types a duel into the fields as the page's own input events see it.
+ENTER = '''async (kind, values) => {
+    const ids = JSON.parse(document.getElementById('duelForm').dataset.fields);
+    ids.forEach((id, i) => {
+        const field = document.getElementById(id);
+        field.value = values[i];
+        field.dispatchEvent(new Event('input', {bubbles: true}));
+    });
+    const radio = document.getElementById('fire' + (kind + 1));
+    radio.checked = true;
+    radio.dispatchEvent(new Event('change', {bubbles: true}));
+    return true;
+}'''
+
+
+def link(kind, fields):
+    return '?' + urlencode(list(zip(NAMES, map(str, fields))) + [('kind', KINDS[kind])])
+
+
+class SeleniumEngine:
+    """Chromium or WebKitGTK through their WebDriver."""
+
+    def __init__(self, driver, name, version):
+        self.driver, self.name, self.version = driver, name, version
+
+    def get(self, url):
+        self.driver.get(url)
+
+    def call(self, function, *args):
+        return self.driver.execute_async_script(
+            f'const done = arguments[arguments.length - 1];'
+            f'({function})(...Array.from(arguments).slice(0, -1)).then(done);', *args)
+
+    def quit(self):
+        self.driver.quit()
+
+
+def chromium():
+    options = ChromeOptions()
+    options.binary_location = '/usr/bin/chromium'
+    for argument in ['--headless=new', '--no-sandbox', '--disable-dev-shm-usage', '--disable-gpu',
+                     '--no-first-run', '--disable-background-networking',
+                     '--user-data-dir=' + tempfile.mkdtemp(prefix='quorvane-bench-')]:
+        options.add_argument(argument)
+    driver = webdriver.Chrome(service=ChromeService('/usr/bin/chromedriver'), options=options)
+    driver.set_script_timeout(120)
+    return SeleniumEngine(driver, 'Chromium', driver.capabilities.get('browserVersion', '?'))
+
+
+class WebKitEngine(SeleniumEngine):
+    """WebKitGTK's MiniBrowser through a WebKitWebDriver of our own: Selenium's
+    own launcher sends capabilities that this driver will not match."""
+
+    def __init__(self):
+        with socket.socket() as probe:
+            probe.bind(('127.0.0.1', 0))
+            port = probe.getsockname()[1]
+        self.service = subprocess.Popen(['WebKitWebDriver', f'--port={port}'],
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(0.5)
+        capabilities = {'browserName': 'MiniBrowser',
+                        'webkitgtk:browserOptions': {'binary': MINIBROWSER,
+                                                     'args': ['--automation']}}
+        driver = webdriver.Remote(command_executor=f'http://127.0.0.1:{port}',
+                                  desired_capabilities=capabilities)
+        driver.set_script_timeout(120)
+        super().__init__(driver, 'WebKitGTK', driver.capabilities.get('browserVersion', '?'))
+
+    def quit(self):
+        super().quit()
+        self.service.terminate()
+        self.service.wait()
+
+
+def webkit():
+    return WebKitEngine()
+
+
+class FirefoxEngine:
+    """Firefox ESR over WebDriver BiDi, with no driver in between."""
+
+    def __init__(self):
+        with socket.socket() as probe:
+            probe.bind(('127.0.0.1', 0))
+            port = probe.getsockname()[1]
+        self.profile = tempfile.mkdtemp(prefix='quorvane-bench-firefox-')
+        self.process = subprocess.Popen(
+            ['firefox-esr', '--headless', '--no-remote', '--profile', self.profile,
+             f'--remote-debugging-port={port}', 'about:blank'],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for _ in range(200):
+            try:
+                # Firefox refuses a socket whose handshake names an origin.
+                self.socket = websocket.create_connection(f'ws://127.0.0.1:{port}/session',
+                                                          suppress_origin=True)
+                break
+            except OSError:
+                time.sleep(0.1)
+        else:
+            raise RuntimeError('Firefox did not open its WebDriver BiDi socket')
+        self.next_id = 0
+        session = self.command('session.new', {'capabilities': {}})
+        self.name = 'Firefox ESR'
+        self.version = session['capabilities'].get('browserVersion', '?')
+        self.context = self.command('browsingContext.getTree', {})['contexts'][0]['context']
+
+    def command(self, method, params):
+        self.next_id += 1
+        self.socket.send(json.dumps({'id': self.next_id, 'method': method, 'params': params}))
+        while True:
+            message = json.loads(self.socket.recv())
+            if message.get('id') != self.next_id:
+                continue  # an event
+            if message.get('type') == 'error':
+                raise RuntimeError(f'{method}: {message.get("message")}')
+            return message['result']
+
+    def get(self, url):
+        self.command('browsingContext.navigate',
+                     {'context': self.context, 'url': url, 'wait': 'complete'})
+
+    def call(self, function, *args):
+        result = self.command('script.callFunction', {
+            'functionDeclaration': function, 'awaitPromise': True,
+            'target': {'context': self.context},
+            'arguments': [to_remote(arg) for arg in args]})
+        if result.get('type') == 'exception':
+            raise RuntimeError(result['exceptionDetails']['text'])
+        return from_remote(result['result'])
+
+    def quit(self):
+        try:
+            self.command('session.end', {})
+        except (RuntimeError, OSError, websocket.WebSocketException):
+            pass
+        self.process.terminate()
+        self.process.wait()
+        shutil.rmtree(self.profile, ignore_errors=True)
+
+
+def to_remote(value):
+    if isinstance(value, list):
+        return {'type': 'array', 'value': [to_remote(v) for v in value]}
+    if isinstance(value, (int, float)):
+        return {'type': 'number', 'value': value}
+    return {'type': 'string', 'value': str(value)}
+
+
+def from_remote(value):
+    return value.get('value')
+
+
+def firefox():
+    return FirefoxEngine()
+
+
+ENGINES = {'chromium': chromium, 'firefox': firefox, 'webkit': webkit}
+
+
+def searched_duels(bench, seed):
+    """The slowest of each restart of odds_worst's search, ten of them."""
+    output = subprocess.run([bench / 'bench/odds_worst', '--seed', str(seed), '--restarts', '30',
+                             '--steps', '50', '--top', '10'],
+                            capture_output=True, text=True, check=True).stdout
+    duels = []
+    for line in output.splitlines():
+        match = re.search(r'warm\s+(\w+)\s+([\d ]+)/([\d ]+)', line)
+        if match:
+            fields = [int(v) for v in (match.group(2) + match.group(3)).split()]
+            duels.append((KINDS.index(match.group(1)), fields))
+    return duels
+
+
+def native(bench, kind, fields):
+    """Median of three cold runs: CPU ms, how the odds were found, peak KiB."""
+    runs = []
+    for _ in range(3):
+        out = subprocess.run([bench / 'bench/odds_worst', '--time', str(kind), *map(str, fields)],
+                             capture_output=True, text=True, check=True).stdout.split()
+        runs.append((float(out[0]), out[1], int(out[2]) if len(out) > 2 else 0))
+    runs.sort()
+    return runs[1]
+
+
+def first_click(engine, url, kind, fields):
+    times = []
+    for _ in range(3):
+        engine.get(url + link(kind, fields))
+        engine.call(SETTLE)
+        times.append(engine.call(CLICK_ODDS))
+    return statistics.median(times)
+
+
+def tenth_click(engine, url):
+    """The worked example's odds after nine other duels' in the same page."""
+    kind, fields = WORKED
+    engine.get(url + link(kind, fields))
+    engine.call(SETTLE)
+    for other in range(1, 10):
+        engine.call(ENTER, kind, [str(fields[0] + other)] + [str(v) for v in fields[1:]])
+        engine.call(CLICK_ODDS)
+    engine.call(ENTER, kind, [str(v) for v in fields])
+    return engine.call(CLICK_ODDS)
+
+
+def start_display():
+    """An X display for WebKitGTK, which has no headless mode of its own."""
+    if os.environ.get('DISPLAY'):
+        return None
+    display = ':' + str(90 + os.getpid() % 9)
+    process = subprocess.Popen(['Xvfb', display, '-screen', '0', '1280x900x24'],
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.environ['DISPLAY'] = display
+    time.sleep(1)
+    return process
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument('site', type=Path)
+    parser.add_argument('bench', type=Path)
+    parser.add_argument('--seed', type=int, default=20261215)
+    parser.add_argument('--duels', type=Path)
+    parser.add_argument('--save', type=Path)
+    parser.add_argument('--engines', default='chromium,firefox,webkit')
+    options = parser.parse_args()
+    site, bench = options.site.resolve(), options.bench.resolve()
+
+    if options.duels:
+        duels = [(int(line.split()[0]), [int(v) for v in line.split()[1:]])
+                 for line in options.duels.read_text().splitlines() if line.strip()]
+        print(f'Duels from {options.duels}')
+    else:
+        duels = searched_duels(bench, options.seed)
+        print(f'The ten slowest duels found by odds_worst --seed {options.seed} --restarts 30'
+              f' --steps 50')
+    duels.append(WORKED)
+    if options.save:
+        options.save.write_text(''.join(f'{k} {" ".join(map(str, f))}\n' for k, f in duels[:-1]))
+
+    natives = [native(bench, kind, fields) for kind, fields in duels]
+    server = serve.make_server(site, 0)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    url = f'http://127.0.0.1:{server.server_address[1]}/'
+    display = start_display()
+    columns = {}
+    tenth = {}
+    try:
+        for key in options.engines.split(','):
+            engine = ENGINES[key]()
+            try:
+                columns[f'{engine.name} {engine.version}'] = [
+                    first_click(engine, url, kind, fields) for kind, fields in duels]
+                tenth[f'{engine.name} {engine.version}'] = tenth_click(engine, url)
+            finally:
+                engine.quit()
+    finally:
+        server.shutdown()
+        if display:
+            display.terminate()
+
+    print('Odds: native CPU ms in a cold process (median of 3), how they were found, peak'
+          ' memory; click on "%" to overlay shown, ms (first click after a fresh load,'
+          ' median of 3)')
+    names = list(columns)
+    print(f'  {"duel":44} {"native":>7} {"method":11} {"MiB":>5} '
+          + ' '.join(f'{name.split()[0]:>9}' for name in names) + '  page - native, worst')
+    worst_excess = 0
+    for row, (kind, fields) in enumerate(duels):
+        ms, method, peak = natives[row]
+        pages = [columns[name][row] for name in names]
+        excess = max(pages) - ms
+        worst_excess = max(worst_excess, excess)
+        duel = (f'{KINDS[kind]} ' + ' '.join(map(str, fields[:4])) + ' / '
+                + ' '.join(map(str, fields[4:])))
+        print(f'  {duel:44} {ms:7.1f} {method:11} {peak / 1024:5.1f} '
+              + ' '.join(f'{page:9.1f}' for page in pages) + f'  {excess:+.1f}')
+    print('  engines: ' + '; '.join(names))
+    print('  worked example, tenth click in one page against the first click in a fresh one: '
+          + '; '.join(f'{name.split()[0]} {tenth[name]:.1f} against {columns[name][-1]:.1f} ms'
+                      for name in names))
+    worst_native = max(ms for ms, _, _ in natives)
+    print(f'  worst native {worst_native:.1f} ms, goal 30: {"met" if worst_native <= 30 else "MISSED"};'
+          f' worst page - native {worst_excess:+.1f} ms, goal +10:'
+          f' {"met" if worst_excess <= 10 else "MISSED"}')
+
+
+if __name__ == '__main__':
+    main()
