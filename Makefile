@@ -75,9 +75,13 @@ serve-web: web
 test-web: web build
 	tools/web/test build-wasm build-web
 
-# The page's size and speed against the Linux build's (not part of the tests).
+# The page's size and speed against the Linux build's, and the odds in the
+# three browser engines (not part of the tests).
+BENCH_SEED ?= 20261215
 bench-web: web bench
+	@tools/install-packages bench/debian-packages
 	/usr/bin/python3 bench/web_bench.py build-web build-bench
+	/usr/bin/python3 bench/web_odds_bench.py build-web build-bench --seed $(BENCH_SEED)
 
 # Redraws the overlays' pictures and the README's screenshot.
 pictures: build

@@ -7,18 +7,14 @@
     typing, and when the first duel is shown (the goal: within 1 s);
   - a calculate click, until both logs are shown, for the longest duel there
     is (101 moves; the goal: under 5 ms);
-  - the odds of the slowest duels bench/odds_worst finds (a short search with
-    its fixed seed, plus the slowest it has ever found), worked out in the
-    page's worker, against the native engine's cold time (the goal: within
-    2.5 times).
+  - the odds of the slowest duels are timed in all three browser engines by
+    bench/web_odds_bench.py.
 
     bench/web_bench.py SITE_DIR BENCH_BUILD_DIR      (after make web and make bench)
 """
 import gzip
 import importlib.machinery
-import re
 import statistics
-import subprocess
 import sys
 import tempfile
 import threading
@@ -34,8 +30,6 @@ SITE, BENCH = (Path(arg).resolve() for arg in sys.argv[1:3])
 serve = importlib.machinery.SourceFileLoader('serve', str(REPO / 'tools/web/serve')).load_module()
 KINDS = ['pistols', 'coldarms', 'mixed']
 NAMES = ['bp1', 'firearm1', 'melee1', 'armour1', 'bp2', 'firearm2', 'melee2', 'armour2']
-# The slowest duel found so far by the long search (150 restarts of 80 steps).
-KNOWN_SLOWEST = (2, [117, 687, 708, 883, 19, 173, 10, 25])
 
 
 def link(kind, fields):
@@ -133,56 +127,6 @@ def page_speed(url):
         driver.quit()
 
 
-def slowest_duels():
-    search = subprocess.run([BENCH / 'bench/odds_worst', '--restarts', '20', '--steps', '40',
-                             '--top', '3'], capture_output=True, text=True, check=True).stdout
-    found = [KNOWN_SLOWEST]
-    for line in search.splitlines():
-        match = re.search(r'warm\s+(\w+)\s+([\d ]+)/([\d ]+)', line)
-        if match:
-            fields = [int(v) for v in (match.group(2) + match.group(3)).split()]
-            found.append((KINDS.index(match.group(1)), fields))
-    return found
-
-
-def native_ms(kind, fields):
-    times = []
-    for _ in range(3):
-        out = subprocess.run([BENCH / 'bench/odds_worst', '--time', str(kind), *map(str, fields)],
-                             capture_output=True, text=True, check=True).stdout
-        times.append(float(out.split()[0]))
-    return statistics.median(times)
-
-
-def worker_ms(driver, url, kind, fields):
-    times = []
-    for _ in range(3):
-        driver.get(url + link(kind, fields))
-        # The engine loaded, as after any first duel.
-        driver.execute_async_script(CLICK_UNTIL, 'btn1', 'answer')
-        times.append(driver.execute_async_script(CLICK_UNTIL, 'btnOdds', 'odds'))
-    return statistics.median(times)
-
-
-def odds_speed(url):
-    duels = slowest_duels()
-    driver = browser()
-    try:
-        print('Odds of the slowest duels: native (cold CPU, median of 3) against the page\'s'
-              ' worker (click to overlay, median of 3)')
-        worst = 0
-        for kind, fields in duels:
-            native = native_ms(kind, fields)
-            page = worker_ms(driver, url, kind, fields)
-            worst = max(worst, page / native)
-            duel = ' '.join(map(str, fields[:4])) + ' / ' + ' '.join(map(str, fields[4:]))
-            print(f'  {KINDS[kind]:8} {duel}: native {native:.1f} ms, page {page:.1f} ms,'
-                  f' {page / native:.2f}x')
-        print(f'  worst ratio {worst:.2f}; goal 2.5: {"met" if worst <= 2.5 else "MISSED"}')
-    finally:
-        driver.quit()
-
-
 def main():
     sizes()
     server = serve.make_server(SITE, 0)
@@ -190,7 +134,6 @@ def main():
     url = f'http://127.0.0.1:{server.server_address[1]}/'
     try:
         page_speed(url)
-        odds_speed(url)
     finally:
         server.shutdown()
 
