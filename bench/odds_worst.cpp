@@ -14,7 +14,6 @@
 #include "duel/odds.h"
 #include "duel/validation.h"
 
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -106,17 +105,37 @@ std::pair<double, long> timeCold(const char *self, const Candidate &c)
     const ssize_t got = read(pipe[0], buffer, sizeof buffer - 1);
     close(pipe[0]);
     int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
+    waitpid(child, &status, 0);
     if (got <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return {-1, 0};
-    return {std::atof(buffer), usage.ru_maxrss};
+    double ms = 0;
+    char method[32] = {};
+    long kib = 0;
+    std::sscanf(buffer, "%lf %31s %ld", &ms, method, &kib);
+    return {ms, kib};
 }
 
 const char *kindName(int kind)
 {
     static const char *const names[] = {"pistols", "cold", "mixed"};
     return names[kind];
+}
+
+// This process's peak resident memory in KiB (not getrusage's, which keeps
+// the peak of whatever process this one was started from).
+long peakMemory()
+{
+    std::FILE *status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr)
+        return 0;
+    char line[256];
+    long kib = 0;
+    while (std::fgets(line, sizeof line, status) != nullptr) {
+        if (std::sscanf(line, "VmHWM: %ld kB", &kib) == 1)
+            break;
+    }
+    std::fclose(status);
+    return kib;
 }
 
 int timeOne(int argc, char **argv)
@@ -135,9 +154,7 @@ int timeOne(int argc, char **argv)
     if (!setup || c.kind < 0 || c.kind > 2)
         return 2;
     const Timing timing = timeWarm(*setup);
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("%.3f %s %ld\n", timing.ms, timing.method.c_str(), usage.ru_maxrss);
+    std::printf("%.3f %s %ld\n", timing.ms, timing.method.c_str(), peakMemory());
     return 0;
 }
 

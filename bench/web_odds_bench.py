@@ -242,7 +242,7 @@ def searched_duels(bench, seed):
         match = re.search(r'warm\s+(\w+)\s+([\d ]+)/([\d ]+)', line)
         if match:
             fields = [int(v) for v in (match.group(2) + match.group(3)).split()]
-            duels.append((KINDS.index(match.group(1)), fields))
+            duels.append((['pistols', 'cold', 'mixed'].index(match.group(1)), fields))
     return duels
 
 
