@@ -697,6 +697,19 @@ private:
     std::vector<std::size_t> m_runEnds;
 };
 
+// About what simulating the duels still standing, `standing` of them all,
+// through `moves` more moves costs, in the units of OddsLimits::maxWork:
+// enough duels for the margin asked for even were they to split evenly, at
+// least a batch, each played to the end.
+std::int64_t sampleWork(double standing, int moves, const OddsLimits &limits)
+{
+    // A duel's move costs about as much as a state's shift.
+    const double needed = std::pow(1.96 * standing * 0.5 / limits.sampleMargin95, 2);
+    const double duels = std::clamp(needed, static_cast<double>(limits.sampleBatch),
+                                    static_cast<double>(limits.sampleDuels));
+    return static_cast<std::int64_t>(duels * moves);
+}
+
 // Weighs every standing state, move by move, merging equal states, until the
 // last move or until the next move would pass `limits`. States far below what
 // any figure shows may be dropped, within limits.prunedWeight in all (see
@@ -722,8 +735,15 @@ Weighed stateOdds(const DuelSetup &setup, const MoveTable &table, const OddsLimi
         // Stop as soon as the states now standing, were they to stay as many
         // to the end, would pass the cap: states that multiply are stopped
         // early, not at the cap.
-        if (work + states * shiftsFrom[static_cast<std::size_t>(move)] > limits.maxWork
+        const std::int64_t ahead = states * shiftsFrom[static_cast<std::size_t>(move)];
+        if (work + ahead > limits.maxWork
             || states * table.mostShifts(exchange) > limits.maxStatesPerMove)
+            return weighed;
+        // Stop, too, when what is left to weigh would cost more than
+        // simulating the duels still standing to the end: when few are left
+        // standing, few simulated duels give them the margin asked for.
+        if (ahead > limits.leastWorkToSample
+            && ahead > 2 * sampleWork(current.total(), kLastMove - move + 1, limits))
             return weighed;
         work += states * table.mostShifts(exchange);
         player.play(current, table, exchange, next,

@@ -69,6 +69,10 @@ struct OddsLimits {
     // Work over all moves: each standing state times the number of distinct
     // effects its move can have, a nanosecond or two each. Bounds the time.
     std::int64_t maxWork = 12'000'000;
+    // Below this much work left, the weighing goes on to the end however
+    // few duels are still standing; past it, it stops where simulating the
+    // rest would cost less than half as much.
+    std::int64_t leastWorkToSample = 4'000'000;
     // The most states one move may reach (its standing states times their
     // effects). Bounds the memory: about 16 bytes a state, two moves' worth.
     std::int64_t maxStatesPerMove = 1'500'000;

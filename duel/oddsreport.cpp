@@ -103,8 +103,10 @@ std::string formatMethod(const DuelOdds &odds)
     if (odds.exactMoves > 0)
         text = "точный расчёт по " + std::to_string(odds.exactMoves) + "-й ход, далее ";
     text += "оценка по " + formatCount(odds.sampledDuels) + " дуэлям";
-    if (odds.margin95 > 0)
+    if (odds.margin95 >= 0.0001)
         text += ", погрешность ±" + withComma(odds.margin95 * 100, 2) + " %";
+    else if (odds.margin95 > 0)
+        text += ", погрешность ±" + smallPercent(odds.margin95);
     if (odds.unseenBound95 > 0)
         text += "; исход, не выпавший ни разу, — не более " + smallPercent(odds.unseenBound95);
     return text + " (95 %)";

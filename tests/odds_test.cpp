@@ -157,6 +157,31 @@ TEST(DuelOdds, HugeValuesFallBackToSampling)
     EXPECT_NEAR(quick.expectedMoves, 4.0 / 3.0, 1e-12);
 }
 
+TEST(DuelOdds, AThinTailIsSimulatedWhenWeighingItWouldCostMore)
+{
+    // Nearly every duel is over within a dozen moves, but a thin tail of
+    // them lasts, over tens of thousands of states: weighing it to the end
+    // costs far more than simulating it, and only a batch of duels is needed
+    // for a margin far below what is shown.
+    const DuelSetup setup{DuelKind::Mixed, {167, 160, 22, 138}, {791, 1576, 122, 110}};
+    const DuelOdds quick = duelOdds(setup);
+    ASSERT_EQ(quick.method, OddsMethod::Sampled);
+    EXPECT_GT(quick.exactMoves, 10);
+    EXPECT_EQ(quick.sampledDuels, OddsLimits{}.sampleBatch);
+    EXPECT_LT(std::max(quick.margin95, quick.unseenBound95), 1e-4);
+    expectConsistent(quick);
+
+    OddsLimits toTheEnd;
+    toTheEnd.leastWorkToSample = toTheEnd.maxWork;
+    const DuelOdds exact = duelOdds(setup, toTheEnd);
+    ASSERT_EQ(exact.method, OddsMethod::Exact);
+    for (std::size_t o = 0; o < kOutcomeCount; ++o) {
+        SCOPED_TRACE("outcome " + std::to_string(o));
+        EXPECT_NEAR(quick.outcome[o], exact.outcome[o],
+                    std::max(quick.margin95, quick.unseenBound95) / 1.96 * 5 + 1e-9);
+    }
+}
+
 TEST(DuelOdds, PistolDuelsAreExactWhateverTheValues)
 {
     // Each shot depends on the shooter's die alone, so a pistol duel is two
