@@ -99,16 +99,31 @@ std::string formatMethod(const DuelOdds &odds)
             return "точный расчёт с точностью до одной миллиардной";
         return "точный расчёт с точностью до " + smallPercent(odds.pruned);
     }
-    std::string text;
-    if (odds.exactMoves > 0)
-        text = "точный расчёт по " + std::to_string(odds.exactMoves) + "-й ход, далее ";
-    text += "оценка по " + formatCount(odds.sampledDuels) + " дуэлям";
-    if (odds.margin95 >= 0.0001)
-        text += ", погрешность ±" + withComma(odds.margin95 * 100, 2) + " %";
-    else if (odds.margin95 > 0)
-        text += ", погрешность ±" + smallPercent(odds.margin95);
+    // A margin as a percentage, with the digits a small one needs, and no
+    // finer than a millionth.
+    const auto percentOf = [](double probability) {
+        if (probability >= 0.0001)
+            return withComma(probability * 100, 2) + " %";
+        if (probability < 1e-6)
+            return std::string("<0,0001 %");
+        return smallPercent(probability);
+    };
+    if (odds.exactMoves > 0) {
+        // The first moves weighed, the rest simulated: said shortly enough
+        // for one line.
+        std::string text = "ходы 1–" + std::to_string(odds.exactMoves) + " точно, далее оценка по "
+                           + formatCount(odds.sampledDuels) + " дуэлям";
+        if (odds.margin95 > 0)
+            text += " ±" + percentOf(odds.margin95);
+        if (odds.unseenBound95 > 0)
+            text += "; не выпавший исход — до " + percentOf(odds.unseenBound95);
+        return text + " (95 %)";
+    }
+    std::string text = "оценка по " + formatCount(odds.sampledDuels) + " дуэлям";
+    if (odds.margin95 > 0)
+        text += ", погрешность ±" + percentOf(odds.margin95);
     if (odds.unseenBound95 > 0)
-        text += "; исход, не выпавший ни разу, — не более " + smallPercent(odds.unseenBound95);
+        text += "; исход, не выпавший ни разу, — не более " + percentOf(odds.unseenBound95);
     return text + " (95 %)";
 }
 

@@ -329,11 +329,26 @@ void OverlaysTest::oddsOfHugeValuesAreAnEstimate()
     f.find<QRadioButton>("fire3")->setChecked(true);
     f.clickOddsAndWait();
     const QString method = f.text("lblOddsMethod");
-    QVERIFY2(QRegularExpression(QStringLiteral("^точный расчёт по \\d+-й ход, далее оценка по "
-                                               "[\\d\u00a0]+ дуэлям, .* \\(95 %\\)$"))
+    QVERIFY2(QRegularExpression(QStringLiteral("^ходы 1–\\d+ точно, далее оценка по "
+                                               "[\\d\u00a0]+ дуэлям .* \\(95 %\\)$"))
                  .match(method)
                  .hasMatch(),
              qPrintable(method));
+    // The line fits its label, and so do the longest the engine can write.
+    const auto *label = f.find<QLabel>("lblOddsMethod");
+    duel::DuelOdds longest;
+    longest.method = duel::OddsMethod::Sampled;
+    longest.sampledDuels = 200000;
+    longest.margin95 = 4.4e-5;
+    longest.unseenBound95 = 1.5e-5;
+    const QString fromTheStart = QString::fromStdString(duel::formatMethod(longest));
+    longest.exactMoves = 100;
+    longest.margin95 = 4.4e-6;
+    const QString weighedFirst = QString::fromStdString(duel::formatMethod(longest));
+    for (const QString &text : {method, fromTheStart, weighedFirst}) {
+        const int width = QFontMetrics(label->font()).horizontalAdvance(text);
+        QVERIFY2(width <= label->width(), qPrintable(QString::number(width) + " " + text));
+    }
     f.find<QRadioButton>("fire1")->setChecked(true);
 
     // A firearm field takes any length: a shot of almost 2^31 fells anyone at
