@@ -111,7 +111,7 @@ std::string formatMethod(const DuelOdds &odds)
     if (odds.exactMoves > 0) {
         // The first moves weighed, the rest simulated: said shortly enough
         // for one line.
-        std::string text = "ходы 1–" + std::to_string(odds.exactMoves) + " точно, далее оценка по "
+        std::string text = "ходы 1–" + std::to_string(odds.exactMoves) + " точно, дальше по "
                            + formatCount(odds.sampledDuels) + " дуэлям";
         if (odds.margin95 > 0)
             text += " ±" + percentOf(odds.margin95);

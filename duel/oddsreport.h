@@ -32,7 +32,7 @@ std::string formatCount(std::int64_t value);
 // dropped, "с точностью до одной миллиардной", where states were), or for an
 // estimate "оценка по 200 000 дуэлям, погрешность ±0,22 % (95 %)", with the
 // bound of the outcomes that never came up where there are any; when the
-// first moves were weighed, "ходы 1–17 точно, далее оценка по 20 000 дуэлям
+// first moves were weighed, "ходы 1–17 точно, дальше по 20 000 дуэлям
 // ±0,11 % (95 %)". Every such line fits the odds overlay's one line.
 std::string formatMethod(const DuelOdds &odds);
 

@@ -329,7 +329,7 @@ void OverlaysTest::oddsOfHugeValuesAreAnEstimate()
     f.find<QRadioButton>("fire3")->setChecked(true);
     f.clickOddsAndWait();
     const QString method = f.text("lblOddsMethod");
-    QVERIFY2(QRegularExpression(QStringLiteral("^ходы 1–\\d+ точно, далее оценка по "
+    QVERIFY2(QRegularExpression(QStringLiteral("^ходы 1–\\d+ точно, дальше по "
                                                "[\\d\u00a0]+ дуэлям .* \\(95 %\\)$"))
                  .match(method)
                  .hasMatch(),
@@ -345,9 +345,12 @@ void OverlaysTest::oddsOfHugeValuesAreAnEstimate()
     longest.exactMoves = 100;
     longest.margin95 = 4.4e-6;
     const QString weighedFirst = QString::fromStdString(duel::formatMethod(longest));
+    QString widths;
+    for (const QString &text : {method, fromTheStart, weighedFirst})
+        widths += QString::number(QFontMetrics(label->font()).horizontalAdvance(text)) + ' ';
     for (const QString &text : {method, fromTheStart, weighedFirst}) {
-        const int width = QFontMetrics(label->font()).horizontalAdvance(text);
-        QVERIFY2(width <= label->width(), qPrintable(QString::number(width) + " " + text));
+        QVERIFY2(QFontMetrics(label->font()).horizontalAdvance(text) <= label->width(),
+                 qPrintable(widths + text));
     }
     f.find<QRadioButton>("fire1")->setChecked(true);
 
