@@ -94,9 +94,10 @@ struct OddsLimits {
 // expected number of moves and the distribution of the duel's length. They
 // are exact, found by playing every one of the 36 dice pairs of every move
 // from every reachable state and merging equal states, unless the duel's
-// states outgrow `limits`; then the duels still standing at that move are
-// simulated onwards, and the odds are an estimate (see DuelOdds::method and
-// DuelOdds::exactMoves).
+// states outgrow `limits`, or the duels still standing are so few that
+// simulating them costs less than weighing them; then the duels still
+// standing at that move are simulated onwards, and the odds are an estimate
+// (see DuelOdds::method and DuelOdds::exactMoves).
 //
 //   const duel::DuelOdds odds = duel::duelOdds(setup);
 //   double p1 = odds.probability(duel::Outcome::Player1Wins);

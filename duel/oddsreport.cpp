@@ -108,22 +108,16 @@ std::string formatMethod(const DuelOdds &odds)
             return std::string("<0,0001 %");
         return smallPercent(probability);
     };
-    if (odds.exactMoves > 0) {
-        // The first moves weighed, the rest simulated: said shortly enough
-        // for one line.
-        std::string text = "ходы 1–" + std::to_string(odds.exactMoves) + " точно, дальше по "
-                           + formatCount(odds.sampledDuels) + " дуэлям";
-        if (odds.margin95 > 0)
-            text += " ±" + percentOf(odds.margin95);
-        if (odds.unseenBound95 > 0)
-            text += "; не выпавший исход — до " + percentOf(odds.unseenBound95);
-        return text + " (95 %)";
-    }
-    std::string text = "оценка по " + formatCount(odds.sampledDuels) + " дуэлям";
-    if (odds.margin95 > 0)
-        text += ", погрешность ±" + percentOf(odds.margin95);
-    if (odds.unseenBound95 > 0)
-        text += "; исход, не выпавший ни разу, — не более " + percentOf(odds.unseenBound95);
+    // One bound for every figure: the margin of the outcomes seen, or the
+    // bound of those never seen, whichever is wider; short enough for the
+    // overlay's one line.
+    const double margin = std::max(odds.margin95, odds.unseenBound95);
+    std::string text;
+    if (odds.exactMoves > 0)
+        text = "ходы 1–" + std::to_string(odds.exactMoves) + " точно, дальше ";
+    text += "оценка по " + formatCount(odds.sampledDuels) + " дуэлям";
+    if (margin > 0)
+        text += ", погрешность ±" + percentOf(margin);
     return text + " (95 %)";
 }
 

@@ -30,10 +30,10 @@ std::string formatCount(std::int64_t value);
 
 // How the odds were found: "точный расчёт" (with the bound of what was
 // dropped, "с точностью до одной миллиардной", where states were), or for an
-// estimate "оценка по 200 000 дуэлям, погрешность ±0,22 % (95 %)", with the
-// bound of the outcomes that never came up where there are any; when the
-// first moves were weighed, "ходы 1–17 точно, дальше по 20 000 дуэлям
-// ±0,11 % (95 %)". Every such line fits the odds overlay's one line.
+// estimate "оценка по 200 000 дуэлям, погрешность ±0,22 % (95 %)", the margin
+// being that of the outcomes seen or the bound of those never seen,
+// whichever is wider; "ходы 1–17 точно, дальше " comes first when the first
+// moves were weighed. Every such line fits the odds overlay's one line.
 std::string formatMethod(const DuelOdds &odds);
 
 // The length chart in words, for screen readers: the most likely length and

@@ -329,8 +329,9 @@ void OverlaysTest::oddsOfHugeValuesAreAnEstimate()
     f.find<QRadioButton>("fire3")->setChecked(true);
     f.clickOddsAndWait();
     const QString method = f.text("lblOddsMethod");
-    QVERIFY2(QRegularExpression(QStringLiteral("^ходы 1–\\d+ точно, дальше по "
-                                               "[\\d\u00a0]+ дуэлям .* \\(95 %\\)$"))
+    QVERIFY2(QRegularExpression(QStringLiteral("^ходы 1–\\d+ точно, дальше оценка по "
+                                               "[\\d\u00a0]+ дуэлям, погрешность ±[\\d,]+ % "
+                                               "\\(95 %\\)$"))
                  .match(method)
                  .hasMatch(),
              qPrintable(method));
