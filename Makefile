@@ -80,7 +80,7 @@ test-web: web build
 BENCH_SEED ?= 20261215
 bench-web: web bench
 	@tools/install-packages bench/debian-packages
-	/usr/bin/python3 bench/web_bench.py build-web build-bench
+	/usr/bin/python3 bench/web_bench.py build-web
 	/usr/bin/python3 bench/web_odds_bench.py build-web build-bench --seed $(BENCH_SEED)
 
 # Redraws the overlays' pictures and the README's screenshot.

@@ -10,7 +10,7 @@
   - the odds of the slowest duels are timed in all three browser engines by
     bench/web_odds_bench.py.
 
-    bench/web_bench.py SITE_DIR BENCH_BUILD_DIR      (after make web and make bench)
+    bench/web_bench.py SITE_DIR      (after make web)
 """
 import gzip
 import importlib.machinery
@@ -26,7 +26,7 @@ from selenium.webdriver.chrome.options import Options
 from selenium.webdriver.chrome.service import Service
 
 REPO = Path(__file__).resolve().parents[1]
-SITE, BENCH = (Path(arg).resolve() for arg in sys.argv[1:3])
+SITE = Path(sys.argv[1]).resolve()
 serve = importlib.machinery.SourceFileLoader('serve', str(REPO / 'tools/web/serve')).load_module()
 KINDS = ['pistols', 'coldarms', 'mixed']
 NAMES = ['bp1', 'firearm1', 'melee1', 'armour1', 'bp2', 'firearm2', 'melee2', 'armour2']

@@ -92,6 +92,13 @@ def link(kind, fields):
     return '?' + urlencode(list(zip(NAMES, map(str, fields))) + [('kind', KINDS[kind])])
 
 
+def free_port():
+    """A local port that nothing listens on just now."""
+    with socket.socket() as probe:
+        probe.bind(('127.0.0.1', 0))
+        return probe.getsockname()[1]
+
+
 class SeleniumEngine:
     """Chromium or WebKitGTK through their WebDriver."""
 
@@ -127,42 +134,48 @@ class WebKitEngine(SeleniumEngine):
     own launcher sends capabilities that this driver will not match."""
 
     def __init__(self):
-        with socket.socket() as probe:
-            probe.bind(('127.0.0.1', 0))
-            port = probe.getsockname()[1]
+        port = free_port()
         self.service = subprocess.Popen(['WebKitWebDriver', f'--port={port}'],
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         time.sleep(0.5)
         capabilities = {'browserName': 'MiniBrowser',
                         'webkitgtk:browserOptions': {'binary': MINIBROWSER,
                                                      'args': ['--automation']}}
-        driver = webdriver.Remote(command_executor=f'http://127.0.0.1:{port}',
-                                  desired_capabilities=capabilities)
+        try:
+            driver = webdriver.Remote(command_executor=f'http://127.0.0.1:{port}',
+                                      desired_capabilities=capabilities)
+        except BaseException:
+            self.stop()
+            raise
         driver.set_script_timeout(120)
         super().__init__(driver, 'WebKitGTK', driver.capabilities.get('browserVersion', '?'))
 
     def quit(self):
         super().quit()
+        self.stop()
+
+    def stop(self):
         self.service.terminate()
         self.service.wait()
-
-
-def webkit():
-    return WebKitEngine()
 
 
 class FirefoxEngine:
     """Firefox ESR over WebDriver BiDi, with no driver in between."""
 
     def __init__(self):
-        with socket.socket() as probe:
-            probe.bind(('127.0.0.1', 0))
-            port = probe.getsockname()[1]
+        port = free_port()
         self.profile = tempfile.mkdtemp(prefix='quorvane-bench-firefox-')
         self.process = subprocess.Popen(
             ['firefox-esr', '--headless', '--no-remote', '--profile', self.profile,
              f'--remote-debugging-port={port}', 'about:blank'],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            self.connect(port)
+        except BaseException:
+            self.stop()
+            raise
+
+    def connect(self, port):
         for _ in range(200):
             try:
                 # Firefox refuses a socket whose handshake names an origin.
@@ -208,6 +221,9 @@ class FirefoxEngine:
             self.command('session.end', {})
         except (RuntimeError, OSError, websocket.WebSocketException):
             pass
+        self.stop()
+
+    def stop(self):
         self.process.terminate()
         self.process.wait()
         shutil.rmtree(self.profile, ignore_errors=True)
@@ -225,11 +241,7 @@ def from_remote(value):
     return value.get('value')
 
 
-def firefox():
-    return FirefoxEngine()
-
-
-ENGINES = {'chromium': chromium, 'firefox': firefox, 'webkit': webkit}
+ENGINES = {'chromium': chromium, 'firefox': FirefoxEngine, 'webkit': WebKitEngine}
 
 
 def searched_duels(bench, seed):

@@ -109,12 +109,6 @@ public:
 
     int exchangeOf(int move) const { return m_exchangeOfMove[static_cast<std::size_t>(move)]; }
 
-    // The distinct shifts of a state of class `cls`, with their probabilities.
-    const std::vector<Shift> &shifts(int exchange, int cls) const
-    {
-        return m_shifts[exchange][cls];
-    }
-
     // The most distinct shifts of any class of an exchange.
     std::int64_t mostShifts(int exchange) const
     {
@@ -167,6 +161,16 @@ public:
     // and of the state: every class moves alike, and each pair of shifts is
     // as likely as the product of their own chances.
     bool independent(int exchange) const { return m_independent[exchange]; }
+
+    // True when every move's exchange is independent: the duel is two walks.
+    bool walksApart() const
+    {
+        for (int move = 1; move <= kLastMove; ++move) {
+            if (!independent(exchangeOf(move)))
+                return false;
+        }
+        return true;
+    }
 
 private:
     static int indexIn(std::vector<std::int64_t> &values, std::int64_t value)
@@ -903,10 +907,7 @@ Weighed weighDuel(const DuelSetup &setup, const MoveTable &table, const OddsLimi
         weighed.moves = kLastMove;
         return weighed;
     }
-    bool independent = true;
-    for (int move = 1; move <= kLastMove; ++move)
-        independent = independent && table.independent(table.exchangeOf(move));
-    if (!independent)
+    if (!table.walksApart())
         return stateOdds(setup, table, limits);
     if (std::optional<DuelOdds> odds = independentOdds(setup, table, limits)) {
         Weighed weighed;
@@ -941,6 +942,9 @@ double density(std::int64_t start, const MoveTable &table, int axis)
 // parameter whose values fill their range more densely.
 bool weighsBetterSwapped(const DuelSetup &setup, const MoveTable &table)
 {
+    // Only the states are kept in rows.
+    if (table.nobodyCanFall() || table.walksApart())
+        return false;
     return density(setup.player2.bp, table, 1) < density(setup.player1.bp, table, 0);
 }
 
