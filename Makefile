@@ -86,7 +86,7 @@ bench-web: web bench
 # Redraws the overlays' pictures and the README's screenshot.
 pictures: build
 	QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/tools/make-help-picture ui/pictures/help.png
-	QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/tools/make-about-picture ui/pictures/about.jpg
+	QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/tools/make-about-picture data/about.jpg
 	QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/tools/screenshot docs/screenshot.png
 
 clean:

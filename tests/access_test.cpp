@@ -5,7 +5,7 @@
 
 #include "ui/clickablelabel.h"
 #include "ui/desktop.h"
-#include "ui/formlayout.h"
+#include "form/formlayout.h"
 #include "ui/placement.h"
 
 #include <QAccessible>
@@ -127,7 +127,7 @@ void AccessTest::windowOpensWhollyOnTheScreen()
     Fixture f;
     const QRect available = f.form->screen()->availableGeometry();
     const QRect frame = f.form->frameGeometry();
-    const QPoint designedPlace(ui::kWindowLeft, ui::kWindowTop);
+    const QPoint designedPlace(form::kWindowLeft, form::kWindowTop);
     const QRect designed(designedPlace, frame.size());
     if (available.contains(designed))
         QCOMPARE(frame.topLeft(), designedPlace);
@@ -176,7 +176,7 @@ void AccessTest::enterInAParameterFieldCalculates()
 {
     Fixture f;
     f.find<QRadioButton>("fire3")->setChecked(true);
-    for (const std::string_view name : ui::kParameterFields) {
+    for (const std::string_view name : form::kParameterFields) {
         f.enter({"20", "4", "4", "3", "22", "4", "4", "3"});
         f.find<QLineEdit>("edt7")->clear();
         f.find(name)->setFocus();
@@ -196,7 +196,7 @@ void AccessTest::overlaysTakeAndGiveBackTheFocus_data()
     QTest::addColumn<QString>("opener");
     QTest::addColumn<QString>("panel");
     QTest::addColumn<QString>("closer");
-    for (const ui::Overlay &overlay : ui::kOverlays) {
+    for (const form::Overlay &overlay : form::kOverlays) {
         const auto latin = [](std::string_view s) {
             return QString::fromLatin1(s.data(), qsizetype(s.size()));
         };
@@ -274,7 +274,7 @@ void AccessTest::linkWorksFromTheKeyboard()
 void AccessTest::screenReaderNames()
 {
     Fixture f;
-    for (const ui::AccessibleText &entry : ui::kAccessibleTexts) {
+    for (const form::AccessibleText &entry : form::kAccessibleTexts) {
         QWidget *widget = f.find(entry.control);
         QCOMPARE(accessibleText(widget, QAccessible::Name), QString::fromUtf8(entry.name));
         if (!entry.description.empty())
@@ -283,13 +283,13 @@ void AccessTest::screenReaderNames()
     }
     // No two parameter fields sound alike, and each names its player.
     QStringList names;
-    for (const std::string_view field : ui::kParameterFields) {
+    for (const std::string_view field : form::kParameterFields) {
         const QString name = accessibleText(f.find(field), QAccessible::Name);
         QVERIFY2(!names.contains(name), qPrintable(name));
         names << name;
     }
     for (int i = 0; i < names.size(); ++i)
-        QVERIFY(names[i].startsWith(i < 4 ? QStringLiteral("Игрок 1") : QStringLiteral("Игрок 2")));
+        QVERIFY(names[i].contains(i < 4 ? QStringLiteral("игрока1") : QStringLiteral("игрока2")));
 }
 
 void AccessTest::linkIsALinkThatCanBePressed()

@@ -4,7 +4,7 @@
 // The band from y = 320 to 378 is left free for the link label. The result is
 // written as a baseline JPEG (three components) with libjpeg.
 //
-//   QT_QPA_PLATFORM=offscreen make-about-picture ui/pictures/about.jpg
+//   QT_QPA_PLATFORM=offscreen make-about-picture data/about.jpg
 
 #include "ui/fonts.h"
 

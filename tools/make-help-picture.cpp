@@ -9,7 +9,7 @@
 //   QT_QPA_PLATFORM=offscreen make-help-picture ui/pictures/help.png
 
 #include "ui/fonts.h"
-#include "ui/helptext.h"
+#include "form/helptext.h"
 #include "ui/utf8.h"
 #include "ui/tform1.h"
 
@@ -32,7 +32,7 @@ const QRect kCloseButton(598, 518, 91, 27);
 constexpr double kScale = 0.72;
 
 // Where each note goes beside the window: its text's box, and the place on
-// the window it points at (unscaled). One for each of ui::kHelpNotes.
+// the window it points at (unscaled). One for each of form::kHelpNotes.
 struct NotePlace {
     QRect box;
     QPoint target;
@@ -44,7 +44,7 @@ const NotePlace kNotePlaces[] = {
     {{532, 206, 154, 100}, {498, 256}},
     {{532, 312, 154, 100}, {420, 320}},
 };
-static_assert(std::size(kNotePlaces) == std::size(ui::kHelpNotes));
+static_assert(std::size(kNotePlaces) == std::size(form::kHelpNotes));
 
 using ui::fromUtf8;
 
@@ -80,16 +80,16 @@ QImage drawHelpPicture(const QImage &window, const QString &family)
         painter.setPen(ink);
         painter.setFont(text);
         painter.drawText(note.box, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                         fromUtf8(ui::kHelpNotes[i]));
+                         fromUtf8(form::kHelpNotes[i]));
     }
 
     // How to read a log, under the window, with its entries at full size.
     const int top = 4 + scaled.height() + 8;
     painter.setFont(bold);
     painter.setPen(ink);
-    painter.drawText(QPoint(8, top + 12), fromUtf8(ui::kLogReadingTitle));
+    painter.drawText(QPoint(8, top + 12), fromUtf8(form::kLogReadingTitle));
     int y = top + 22;
-    for (const ui::LogEntryNote &note : ui::kLogEntryNotes) {
+    for (const form::LogEntryNote &note : form::kLogEntryNotes) {
         painter.setFont(bold);
         painter.setPen(accent);
         painter.drawText(QRect(8, y, 130, 18), Qt::AlignLeft | Qt::AlignVCenter,
@@ -115,13 +115,13 @@ int main(int argc, char *argv[])
     }
 
     duel::ReplayClock clock({});
-    for (const auto &[die1, die2] : ui::kExampleDice)
+    for (const auto &[die1, die2] : form::kExampleDice)
         clock.pushDice(die1, die2);
     duel::DiceRoller dice(clock);
     TForm1 form(dice);
 
     QStringList fields;
-    for (const std::string_view field : ui::kExampleFields)
+    for (const std::string_view field : form::kExampleFields)
         fields << fromUtf8(field);
     form.enterParameters(fields);
     form.findChild<QRadioButton *>(QStringLiteral("fire3"))->setChecked(true);

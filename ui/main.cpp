@@ -1,6 +1,6 @@
 #include "desktop.h"
 #include "fonts.h"
-#include "formlayout.h"
+#include "form/formlayout.h"
 #include "tform1.h"
 
 #include "duel/diceroller.h"
@@ -23,8 +23,8 @@ int main(int argc, char *argv[])
     int qtArgc = argc > 0 ? 1 : 0;
     QApplication app(qtArgc, argv);
     // Lets the desktop match the window to its desktop entry and icon.
-    QGuiApplication::setDesktopFileName(QString::fromLatin1(ui::kApplicationId.data(),
-                                                            ui::kApplicationId.size()));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(form::kApplicationId.data(),
+                                                            form::kApplicationId.size()));
     // Every control draws in Tahoma; as the application's font too, it spares
     // Qt loading the system's default font for its own uses, which the window
     // never shows.

@@ -21,24 +21,22 @@ void OddsChart::setOdds(const duel::DuelOdds &odds)
     update();
 }
 
-QColor OddsChart::outcomeColour(duel::Outcome outcome)
+form::Scheme OddsChart::scheme() const
 {
-    switch (outcome) {
-    case duel::Outcome::Player1Wins:
-        return QColor(45, 110, 190);
-    case duel::Outcome::Player2Wins:
-        return QColor(200, 70, 45);
-    case duel::Outcome::BothKilled:
-        return QColor(120, 60, 150);
-    case duel::Outcome::Undecided:
-        return QColor(140, 140, 140);
-    }
-    return Qt::black;
+    return palette().color(QPalette::Base).lightness() < 128 ? form::Scheme::Dark
+                                                              : form::Scheme::Light;
+}
+
+QColor OddsChart::outcomeColour(duel::Outcome outcome, form::Scheme scheme)
+{
+    const form::Rgb rgb = form::colours(scheme).outcomes[static_cast<std::size_t>(outcome)];
+    return QColor(rgb.red, rgb.green, rgb.blue);
 }
 
 void OddsChart::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    const form::Scheme scheme = this->scheme();
     painter.fillRect(rect(), palette().color(QPalette::Base));
     painter.setPen(palette().color(QPalette::Mid));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
@@ -52,7 +50,7 @@ void OddsChart::paintEvent(QPaintEvent *)
     int x = 8;
     for (int o = 0; o < duel::kOutcomeCount; ++o) {
         const QString name = ui::fromUtf8(duel::kOutcomeLegend[static_cast<std::size_t>(o)]);
-        painter.fillRect(x, 6, 12, 12, outcomeColour(static_cast<duel::Outcome>(o)));
+        painter.fillRect(x, 6, 12, 12, outcomeColour(static_cast<duel::Outcome>(o), scheme));
         painter.setPen(palette().color(QPalette::Text));
         painter.drawText(x + 16, 16, name);
         x += 16 + painter.fontMetrics().horizontalAdvance(name) + 16;
@@ -86,7 +84,7 @@ void OddsChart::paintEvent(QPaintEvent *)
                                                    [static_cast<std::size_t>(o)];
             const double h = p * 100 / top * plot.height();
             painter.fillRect(QRectF(left + 0.5, bottom - h, std::max(1.0, slot - 1), h),
-                             outcomeColour(static_cast<duel::Outcome>(o)));
+                             outcomeColour(static_cast<duel::Outcome>(o), scheme));
             bottom -= h;
         }
     }

@@ -2,6 +2,7 @@
 
 #include "duel/odds.h"
 #include "duel/oddsreport.h"
+#include "form/colours.h"
 
 #include <QWidget>
 
@@ -17,13 +18,17 @@ public:
 
     void setOdds(const duel::DuelOdds &odds);
 
-    // The colour of each outcome's part of a bar, indexed by duel::Outcome.
-    static QColor outcomeColour(duel::Outcome outcome);
+    // The colour of an outcome's part of a bar and of its legend, in the
+    // light or the dark scheme.
+    static QColor outcomeColour(duel::Outcome outcome, form::Scheme scheme);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The scheme of the palette the chart is drawn on: dark on a dark base.
+    form::Scheme scheme() const;
+
     duel::DuelOdds m_odds;
     duel::ChartPlan m_plan;
 };

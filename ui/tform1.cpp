@@ -2,7 +2,7 @@
 
 #include "clickablelabel.h"
 #include "fonts.h"
-#include "formlayout.h"
+#include "form/formlayout.h"
 #include "jpegdecoder.h"
 #include "oddschart.h"
 #include "placement.h"
@@ -41,58 +41,58 @@ QString nameOf(std::string_view name)
 }
 
 // The font of a control whose container uses `inherited`.
-QFont resolveFont(const ui::FontSpec &own, QFont inherited)
+QFont resolveFont(const form::FontSpec &own, QFont inherited)
 {
     if (own.pixelSize > 0)
         inherited.setPixelSize(own.pixelSize);
-    if (own.weight != ui::Weight::Inherited)
-        inherited.setBold(own.weight == ui::Weight::Bold);
+    if (own.weight != form::Weight::Inherited)
+        inherited.setBold(own.weight == form::Weight::Bold);
     inherited.setStretch(inherited.bold() ? ui::boldStretch() : QFont::Unstretched);
     if (own.underline)
         inherited.setUnderline(true);
     return inherited;
 }
 
-QWidget *createControl(const ui::ControlSpec &entry, QWidget *parent)
+QWidget *createControl(const form::ControlSpec &entry, QWidget *parent)
 {
     const QString text = fromUtf8(entry.text);
     switch (entry.kind) {
-    case ui::ControlKind::Label: {
+    case form::ControlKind::Label: {
         auto *label = new QLabel(text, parent);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         return label;
     }
-    case ui::ControlKind::GroupBox:
+    case form::ControlKind::GroupBox:
         return new QGroupBox(text, parent);
-    case ui::ControlKind::Edit: {
+    case form::ControlKind::Edit: {
         auto *edit = new QLineEdit(text, parent);
         edit->setMaxLength(entry.maxLength);
         return edit;
     }
-    case ui::ControlKind::RadioButton:
+    case form::ControlKind::RadioButton:
         return new QRadioButton(text, parent);
-    case ui::ControlKind::Button:
+    case form::ControlKind::Button:
         return new QPushButton(text, parent);
-    case ui::ControlKind::Panel: {
+    case form::ControlKind::Panel: {
         auto *panel = new QFrame(parent);
         panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
         panel->setLineWidth(1);
         panel->setAutoFillBackground(true);
         return panel;
     }
-    case ui::ControlKind::Picture: {
+    case form::ControlKind::Picture: {
         auto *picture = new QLabel(parent);
         picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         return picture;
     }
-    case ui::ControlKind::Value: {
+    case form::ControlKind::Value: {
         auto *value = new QLabel(text, parent);
         value->setAlignment(Qt::AlignRight | Qt::AlignTop);
         return value;
     }
-    case ui::ControlKind::Chart:
+    case form::ControlKind::Chart:
         return new OddsChart(parent);
-    case ui::ControlKind::Link: {
+    case form::ControlKind::Link: {
         auto *link = new ClickableLabel(text, parent);
         link->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         link->setCursor(Qt::PointingHandCursor);
@@ -135,10 +135,10 @@ TForm1::TForm1(duel::DiceRoller &dice, OddsFunction odds, QWidget *parent)
         return duel::duelOdds(setup);
     })
 {
-    setObjectName(nameOf(ui::kWindowName));
-    setWindowTitle(fromUtf8(ui::kWindowCaption));
+    setObjectName(nameOf(form::kWindowName));
+    setWindowTitle(fromUtf8(form::kWindowCaption));
     QIcon icon;
-    for (const int size : ui::kIconSizes)
+    for (const int size : form::kIconSizes)
         icon.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
     setWindowIcon(icon);
     // The window's background is the button face, as in a classic dialog.
@@ -148,9 +148,9 @@ TForm1::TForm1(duel::DiceRoller &dice, OddsFunction odds, QWidget *parent)
     setAutoFillBackground(true);
 
     QFont windowFont(ui::interfaceFontFamily());
-    setFont(resolveFont(ui::kWindowFont, windowFont));
-    resize(ui::kClientWidth, ui::kClientHeight);
-    move(ui::kWindowLeft, ui::kWindowTop);
+    setFont(resolveFont(form::kWindowFont, windowFont));
+    resize(form::kClientWidth, form::kClientHeight);
+    move(form::kWindowLeft, form::kWindowTop);
 
     buildControls();
     lookUpControls();
@@ -186,11 +186,11 @@ T *TForm1::require(std::string_view name) const
 
 void TForm1::buildControls()
 {
-    for (const ui::ControlSpec &entry : ui::kMainControls) {
+    for (const form::ControlSpec &entry : form::kMainControls) {
         QWidget *parent = control(entry.parent);
         QWidget *widget = createControl(entry, parent);
         widget->setObjectName(nameOf(entry.name));
-        const ui::Box &box = entry.geometry;
+        const form::Box &box = entry.geometry;
         widget->setGeometry(box.left, box.top, box.width, box.height);
         widget->setFont(resolveFont(entry.font, parent->font()));
         if (entry.font.red) {
@@ -203,37 +203,37 @@ void TForm1::buildControls()
     // The link's hint is the address without its final "/". Hints are never
     // shown in this window, so it serves screen readers only.
     control("Tarnhollow")->setAccessibleDescription(siteAddress().chopped(1));
-    for (const ui::AccessibleText &entry : ui::kAccessibleTexts) {
+    for (const form::AccessibleText &entry : form::kAccessibleTexts) {
         QWidget *widget = control(entry.control);
         widget->setAccessibleName(fromUtf8(entry.name));
         if (!entry.description.empty())
             widget->setAccessibleDescription(fromUtf8(entry.description));
     }
 
-    for (const ui::BuddySpec &buddy : ui::kBuddies)
+    for (const form::BuddySpec &buddy : form::kBuddies)
         qobject_cast<QLabel *>(control(buddy.label))->setBuddy(control(buddy.field));
 
     QWidget *previous = nullptr;
-    for (const std::string_view name : ui::kTabOrder) {
+    for (const std::string_view name : form::kTabOrder) {
         QWidget *next = control(name);
         if (previous)
             setTabOrder(previous, next);
         previous = next;
     }
-    control(ui::kTabOrder[0])->setFocus();
+    control(form::kTabOrder[0])->setFocus();
 }
 
 void TForm1::lookUpControls()
 {
     for (std::size_t i = 0; i < m_ui.parameters.size(); ++i)
-        m_ui.parameters[i] = require<QLineEdit>(ui::kParameterFields[i]);
+        m_ui.parameters[i] = require<QLineEdit>(form::kParameterFields[i]);
     m_ui.log1 = require<QLineEdit>("edt7");
     m_ui.log2 = require<QLineEdit>("edt8");
     m_ui.message = require<QLineEdit>("edt9");
     m_ui.duelKinds = {require<QRadioButton>("fire1"), require<QRadioButton>("fire2"),
                       require<QRadioButton>("fire3")};
     for (std::size_t i = 0; i < m_ui.overlays.size(); ++i) {
-        const ui::Overlay &overlay = ui::kOverlays[i];
+        const form::Overlay &overlay = form::kOverlays[i];
         m_ui.overlays[i] = {require<QFrame>(overlay.panel),
                             require<QPushButton>(overlay.closeButton),
                             require<QPushButton>(overlay.openButton)};
@@ -253,7 +253,7 @@ void TForm1::lookUpControls()
         m_ui.oddsCaptions[i] = require<QLabel>("lblOdds" + name);
         m_ui.oddsValues[i] = require<QLabel>("valOdds" + name);
     }
-    for (const std::string_view name : ui::kOddsResultControls)
+    for (const std::string_view name : form::kOddsResultControls)
         m_ui.oddsResults.push_back(require<QWidget>(name));
     m_ui.oddsChart = require<OddsChart>("OddsChart");
 
@@ -455,7 +455,7 @@ void TForm1::closeTopOverlay()
 void TForm1::ForHelpClick()
 {
     m_movedOnFromOdds = true;
-    showPictureOnce(m_helpPictureTried, m_ui.helpPicture, ui::kHelpPicture);
+    showPictureOnce(m_helpPictureTried, m_ui.helpPicture, form::kHelpPicture);
     openOverlay(m_ui.helpPanel);
 }
 
@@ -467,7 +467,7 @@ void TForm1::ForHelpCloseClick()
 void TForm1::btn3Click()
 {
     m_movedOnFromOdds = true;
-    showPictureOnce(m_aboutPictureTried, m_ui.aboutPicture, ui::kAboutPicture);
+    showPictureOnce(m_aboutPictureTried, m_ui.aboutPicture, form::kAboutPicture);
     openOverlay(m_ui.aboutPanel);
 }
 
@@ -478,7 +478,7 @@ void TForm1::ForAboutCloseClick()
 
 QString TForm1::siteAddress()
 {
-    return QStringLiteral("http://") + fromUtf8(ui::kSiteHost) + QLatin1Char('/');
+    return QStringLiteral("http://") + fromUtf8(form::kSiteHost) + QLatin1Char('/');
 }
 
 void TForm1::TarnhollowClick()

@@ -94,12 +94,12 @@ private:
 
     // The controls the handlers use, looked up once by name.
     struct Controls {
-        std::array<QLineEdit *, 8> parameters{}; // in ui::kParameterFields order
+        std::array<QLineEdit *, 8> parameters{}; // in form::kParameterFields order
         QLineEdit *log1 = nullptr;
         QLineEdit *log2 = nullptr;
         QLineEdit *message = nullptr;
         std::array<QAbstractButton *, 3> duelKinds{}; // fire1, fire2, fire3
-        std::array<OverlayControls, 3> overlays{};    // in ui::kOverlays order, back to front
+        std::array<OverlayControls, 3> overlays{};    // in form::kOverlays order, back to front
         QWidget *oddsPanel = nullptr;
         QWidget *helpPanel = nullptr;
         QWidget *aboutPanel = nullptr;
@@ -108,7 +108,7 @@ private:
         ClickableLabel *link = nullptr;
         QLabel *oddsMethod = nullptr;
         QLabel *oddsError = nullptr;
-        std::vector<QWidget *> oddsResults; // ui::kOddsResultControls
+        std::vector<QWidget *> oddsResults; // form::kOddsResultControls
         std::array<QLabel *, 5> oddsCaptions{}; // player 1, player 2, both, nobody, moves
         std::array<QLabel *, 5> oddsValues{};
         OddsChart *oddsChart = nullptr;

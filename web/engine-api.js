@@ -5,19 +5,29 @@
 //   const answer = quorvaneAsk(engine, 'duel', kind, texts);
 //
 // The field texts go over as UTF-8, byte for byte (a text may hold any
-// character, NUL included); the answer is the engine's JSON, read back, or
-// {failed: true} when the engine has stopped (a trap, not a rejected input).
+// character, NUL included); the answer is the engine's JSON, read back. When
+// that fails the answer is {failed: true, stopped}: `stopped` when the engine
+// itself broke off (a trap: its state is lost, and it must not be asked
+// again), not when only this answer could not be handed over or read.
 function quorvaneAsk(engine, op, kind, fields) {
     const encoder = new TextEncoder();
+    let reply;
     try {
-        fields.forEach((text, index) => {
+        for (const [index, text] of fields.entries()) {
             const bytes = encoder.encode(String(text));
             const at = engine._quorvane_field(index, bytes.length);
+            if (!at)
+                return { failed: true, stopped: false }; // refused: nowhere to write
             engine.HEAPU8.set(bytes, at);
-        });
+        }
         const call = op === 'odds' ? engine._quorvane_odds : engine._quorvane_duel;
-        return JSON.parse(engine.UTF8ToString(call(kind)));
+        reply = engine.UTF8ToString(call(kind));
     } catch {
-        return { failed: true };
+        return { failed: true, stopped: true };
+    }
+    try {
+        return JSON.parse(reply);
+    } catch {
+        return { failed: true, stopped: false };
     }
 }

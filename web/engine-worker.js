@@ -3,7 +3,8 @@
 // page never waits on it. The page posts {id, op: 'duel' | 'odds', kind,
 // fields: [8 texts]} and gets back {type: 'answer', id, answer}, the engine's
 // own answer; first comes {type: 'ready'}, or {type: 'failed'} when the
-// engine cannot be loaded or has stopped.
+// engine cannot be loaded; {type: 'failed'} also follows the answer after
+// which the engine stopped, and then the worker answers nothing more.
 importScripts('quorvane-engine.js', 'engine-api.js');
 
 const queue = [];
@@ -50,10 +51,12 @@ function work() {
     while (engine && queue.length > 0) {
         const { id, op, kind, fields } = queue.shift();
         const answer = quorvaneAsk(engine, op, kind, fields);
-        if (answer.failed) {
+        postMessage({ type: 'answer', id, answer });
+        if (answer.stopped) {
+            // Its state is lost: it answers nothing more, and says so.
             engine = null;
+            queue.length = 0;
             postMessage({ type: 'failed' });
         }
-        postMessage({ type: 'answer', id, answer });
     }
 }

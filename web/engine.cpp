@@ -1,7 +1,8 @@
 // The engine's interface for the web page, as plain C functions: the page
 // hands over the eight field texts and the duel type and gets back what the
 // window would show, as JSON (UTF-8). Every rule, text and die stays in the
-// engine; the page only displays.
+// engine; the page only displays. A text longer than its field takes (as the
+// form's table has it) is an input error.
 //
 //   for each field i: copy its UTF-8 bytes to quorvane_field(i, length)
 //   const char *json = quorvane_duel(kind);   // {"log1":…,"log2":…,"message":…}
@@ -11,6 +12,8 @@
 #include "duel/odds.h"
 #include "duel/oddsreport.h"
 #include "duel/validation.h"
+#include "form/formlayout.h"
+#include "pageclock.h"
 
 #include <emscripten/emscripten.h>
 
@@ -23,38 +26,6 @@
 namespace {
 
 constexpr int kFieldCount = 8;
-
-// The page's dice: the system clock, unless moves' dice have been queued
-// (the page's tests replay chosen dice, as the window's tests do).
-class PageClock final : public duel::Clock {
-public:
-    std::optional<std::uint64_t> highResolutionCount() override
-    {
-        if (m_queued > 0) {
-            --m_queued;
-            return m_replay.highResolutionCount();
-        }
-        return m_system.highResolutionCount();
-    }
-    std::uint32_t millisecondCount() override { return m_system.millisecondCount(); }
-
-    void queueDice(int die1, int die2)
-    {
-        m_replay.pushDice(die1, die2);
-        ++m_queued;
-    }
-
-private:
-    duel::SystemClock m_system;
-    duel::ReplayClock m_replay{{}};
-    int m_queued = 0;
-};
-
-PageClock &pageClock()
-{
-    static PageClock clock;
-    return clock;
-}
 
 duel::DiceRoller &pageDice()
 {
@@ -70,9 +41,41 @@ std::array<std::string, kFieldCount> &fields()
     return texts;
 }
 
+// The length of a UTF-8 text as a field counts it, in UTF-16 units (a
+// character beyond the Basic Multilingual Plane takes two); bytes that are
+// not UTF-8 count one each.
+std::size_t fieldLength(std::string_view text)
+{
+    std::size_t units = 0;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte & 0xC0) != 0x80)
+            ++units;         // a character's first byte
+        if ((byte & 0xF8) == 0xF0)
+            ++units;         // a four-byte character: a surrogate pair
+    }
+    return units;
+}
+
+// Whether every field's text fits the length its field takes: a text that
+// does not (from a link, say) is as malformed as a mistyped one, not cut to
+// fit, which would make it another number.
+bool fieldsFit()
+{
+    for (std::size_t i = 0; i < fields().size(); ++i) {
+        for (const form::ControlSpec &control : form::kMainControls) {
+            if (control.name == form::kParameterFields[i]
+                && control.maxLength != form::kNoLengthLimit
+                && fieldLength(fields()[i]) > static_cast<std::size_t>(control.maxLength))
+                return false;
+        }
+    }
+    return true;
+}
+
 std::optional<duel::DuelSetup> setupFromFields(int kind)
 {
-    if (kind < 0 || kind > static_cast<int>(duel::DuelKind::Mixed))
+    if (kind < 0 || kind > static_cast<int>(duel::DuelKind::Mixed) || !fieldsFit())
         return std::nullopt;
     const auto &f = fields();
     return duel::validateDuel({{f[0], f[1], f[2], f[3]}, {f[4], f[5], f[6], f[7]}},
@@ -260,12 +263,6 @@ EMSCRIPTEN_KEEPALIVE const char *quorvane_odds(int kind)
     json.close(']');
     json.close('}');
     return answer(json.close('}'));
-}
-
-// Queues one move's dice (each 1..6) for the next duels, ahead of the clock.
-EMSCRIPTEN_KEEPALIVE void quorvane_replay_dice(int die1, int die2)
-{
-    pageClock().queueDice(die1, die2);
 }
 
 } // extern "C"

@@ -1,8 +1,9 @@
-// Makes the web page from its template and the window's own tables, so that
-// the page says word for word what the window says. Run at build time under
-// Node:
+// Makes the web page and its style sheet from their templates and the form's
+// tables, so that the page says word for word what the window says and shows
+// the same colours. Run at build time under Node:
 //
 //   node make-page.js index.html.in index.html
+//   node make-page.js style.css.in style.css
 //
 // The template's placeholders:
 //   {{text:NAME}}         the text of the window's control NAME
@@ -10,6 +11,9 @@
 //   {{description:NAME}}  its accessible description
 //   {{input:NAME}}        a parameter field's attributes: id, value, length limit, name
 //   {{parameter-fields}}  the parameter fields' ids in the engine's order, as JSON
+//   {{page:NAME}}         one of the page's own texts (form/pagetext.h)
+//   {{colour:SCHEME:NAME}} a colour of the light or dark scheme as CSS writes it:
+//                         face, field, border, player1, player2, both, nobody
 //   {{caption}} {{site-address}}
 //   {{help-notes}} {{log-title}} {{log-notes}} {{example-log1}} {{example-log2}}
 // Every text is HTML-escaped. An unknown placeholder stops the build.
@@ -17,8 +21,10 @@
 #include "duel/diceroller.h"
 #include "duel/duel.h"
 #include "duel/validation.h"
-#include "ui/formlayout.h"
-#include "ui/helptext.h"
+#include "form/colours.h"
+#include "form/formlayout.h"
+#include "form/helptext.h"
+#include "form/pagetext.h"
 
 #include <cstdio>
 #include <fstream>
@@ -46,18 +52,18 @@ std::string escaped(std::string_view text)
     return html;
 }
 
-const ui::ControlSpec *controlNamed(std::string_view name)
+const form::ControlSpec *controlNamed(std::string_view name)
 {
-    for (const ui::ControlSpec &control : ui::kMainControls) {
+    for (const form::ControlSpec &control : form::kMainControls) {
         if (control.name == name)
             return &control;
     }
     return nullptr;
 }
 
-const ui::AccessibleText *accessibleTextOf(std::string_view name)
+const form::AccessibleText *accessibleTextOf(std::string_view name)
 {
-    for (const ui::AccessibleText &entry : ui::kAccessibleTexts) {
+    for (const form::AccessibleText &entry : form::kAccessibleTexts) {
         if (entry.control == name)
             return &entry;
     }
@@ -66,17 +72,17 @@ const ui::AccessibleText *accessibleTextOf(std::string_view name)
 
 std::string siteAddress()
 {
-    return "http://" + std::string(ui::kSiteHost) + "/";
+    return "http://" + std::string(form::kSiteHost) + "/";
 }
 
 // The worked example's logs, played by the engine with its dice.
 duel::DuelReport playExample()
 {
     duel::ReplayClock clock({});
-    for (const auto &[die1, die2] : ui::kExampleDice)
+    for (const auto &[die1, die2] : form::kExampleDice)
         clock.pushDice(die1, die2);
     duel::DiceRoller dice(clock);
-    const auto &f = ui::kExampleFields;
+    const auto &f = form::kExampleFields;
     const duel::DuelFieldTexts texts{
         {std::string(f[0]), std::string(f[1]), std::string(f[2]), std::string(f[3])},
         {std::string(f[4]), std::string(f[5]), std::string(f[6]), std::string(f[7])}};
@@ -95,20 +101,44 @@ const duel::DuelReport &exampleDuel()
 // calls it, and a plain text keyboard on phones (hexadecimal numbers need
 // letters, and a minus sign is missing from some number pads) with nothing
 // corrected or capitalised; Enter calculates.
-std::optional<std::string> inputAttributes(const ui::ControlSpec &field)
+std::optional<std::string> inputAttributes(const form::ControlSpec &field)
 {
-    const ui::AccessibleText *accessible = accessibleTextOf(field.name);
-    if (field.kind != ui::ControlKind::Edit || !accessible)
+    const form::AccessibleText *accessible = accessibleTextOf(field.name);
+    if (field.kind != form::ControlKind::Edit || !accessible)
         return std::nullopt;
     const std::string id = escaped(field.name);
     std::string attributes = "id=\"" + id + "\" name=\"" + id + "\" type=\"text\" value=\""
                              + escaped(field.text) + "\"";
-    if (field.maxLength != ui::kNoLengthLimit)
+    if (field.maxLength != form::kNoLengthLimit)
         attributes += " maxlength=\"" + std::to_string(field.maxLength) + "\"";
     attributes += " aria-label=\"" + escaped(accessible->name) + "\"";
     attributes += " inputmode=\"text\" autocomplete=\"off\" autocapitalize=\"off\""
                   " autocorrect=\"off\" spellcheck=\"false\" enterkeyhint=\"go\"";
     return attributes;
+}
+
+// A colour of the form's table: "light:face", "dark:player1" and so on.
+std::optional<std::string> colour(std::string_view name)
+{
+    const std::size_t colon = name.find(':');
+    const std::string_view scheme = name.substr(0, colon);
+    if (colon == std::string_view::npos || (scheme != "light" && scheme != "dark"))
+        return std::nullopt;
+    const form::SchemeColours &set =
+        form::colours(scheme == "dark" ? form::Scheme::Dark : form::Scheme::Light);
+    const std::string_view what = name.substr(colon + 1);
+    constexpr std::string_view kOutcomes[] = {"player1", "player2", "both", "nobody"};
+    for (std::size_t outcome = 0; outcome < std::size(kOutcomes); ++outcome) {
+        if (what == kOutcomes[outcome])
+            return form::cssColour(set.outcomes[outcome]);
+    }
+    if (what == "face")
+        return form::cssColour(set.face);
+    if (what == "field")
+        return form::cssColour(set.field);
+    if (what == "border")
+        return form::cssColour(set.border);
+    return std::nullopt;
 }
 
 std::optional<std::string> expand(std::string_view placeholder)
@@ -117,8 +147,14 @@ std::optional<std::string> expand(std::string_view placeholder)
     if (colon != std::string_view::npos) {
         const std::string_view what = placeholder.substr(0, colon);
         const std::string_view name = placeholder.substr(colon + 1);
-        const ui::ControlSpec *control = controlNamed(name);
-        const ui::AccessibleText *accessible = accessibleTextOf(name);
+        if (what == "colour")
+            return colour(name);
+        if (what == "page") {
+            const std::string_view text = form::pageText(name);
+            return text.empty() ? std::nullopt : std::optional(escaped(text));
+        }
+        const form::ControlSpec *control = controlNamed(name);
+        const form::AccessibleText *accessible = accessibleTextOf(name);
         if (what == "text" && control)
             return escaped(control->text);
         if (what == "name" && accessible)
@@ -131,26 +167,26 @@ std::optional<std::string> expand(std::string_view placeholder)
     }
 
     if (placeholder == "caption")
-        return escaped(ui::kWindowCaption);
+        return escaped(form::kWindowCaption);
     if (placeholder == "site-address")
         return escaped(siteAddress());
     if (placeholder == "parameter-fields") {
         std::string ids = "[";
-        for (const std::string_view id : ui::kParameterFields)
+        for (const std::string_view id : form::kParameterFields)
             ids += (ids.size() > 1 ? ",&quot;" : "&quot;") + escaped(id) + "&quot;";
         return ids + "]";
     }
     if (placeholder == "help-notes") {
         std::string notes;
-        for (const std::string_view note : ui::kHelpNotes)
+        for (const std::string_view note : form::kHelpNotes)
             notes += "<p>" + escaped(note) + "</p>\n";
         return notes;
     }
     if (placeholder == "log-title")
-        return escaped(ui::kLogReadingTitle);
+        return escaped(form::kLogReadingTitle);
     if (placeholder == "log-notes") {
         std::string notes;
-        for (const ui::LogEntryNote &note : ui::kLogEntryNotes) {
+        for (const form::LogEntryNote &note : form::kLogEntryNotes) {
             notes += "<dt>" + escaped(note.entry) + "</dt><dd>— " + escaped(note.meaning)
                      + "</dd>\n";
         }

@@ -1,15 +1,17 @@
 'use strict';
-// The page's engine worker (engine-worker.js) over the engine the site ships,
-// run under Node as a browser would run it: the field texts go in, the
-// engine's answers come out. Dice are replayed, as in the window's tests.
+// The page's engine worker (engine-worker.js), run under Node as a browser
+// would run it: the field texts go in, the engine's answers come out. Over
+// the engine built for the tests, whose dice can be replayed as in the
+// window's tests; then over the engine the site ships, which cannot.
 //
-//   node --no-experimental-fetch engine_worker_test.js SITE_DIR
+//   node --no-experimental-fetch engine_worker_test.js SITE_DIR REPLAY_ENGINE_DIR
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
 const vm = require('node:vm');
 
 const site = path.resolve(process.argv[2]);
+const replayEngine = path.resolve(process.argv[3]);
 const kInputError = 'Внимание! Ошибка при вводе начальных характеристик!';
 const kWorked = ['20', '4', '4', '3', '22', '4', '4', '3'];
 const kWorkedDice = [[3, 6], [5, 1], [1, 1], [3, 6], [6, 5], [2, 5], [4, 6], [2, 5]];
@@ -18,33 +20,35 @@ const kWorkedLog2 = '22(6) | 22(1) | 22(1) | 22(6) | 22(5) | 17(5) | 17(6) | 17(
 const kPistols = 0;
 const kMixed = 2;
 
-// A worker's global scope: importScripts reads the site's files; what the
-// worker posts is handed to `received`.
-function startWorker(received) {
+// A worker's global scope: importScripts reads the site's files, the engine
+// from `engineDir`; what the worker posts is handed to `received`.
+function startWorker(engineDir, received) {
     const scope = {
         console, TextEncoder, TextDecoder, WebAssembly, performance, process, require,
         setTimeout, clearTimeout,
         postMessage: (message) => received(message),
         importScripts: (...files) => {
             for (const file of files) {
-                const code = fs.readFileSync(path.join(site, file), 'utf8');
+                const folder = file.startsWith('quorvane-engine') ? engineDir : site;
+                const code = fs.readFileSync(path.join(folder, file), 'utf8');
                 vm.runInContext(code, scope, { filename: file });
             }
         },
     };
     scope.self = scope;
     vm.createContext(scope);
-    process.chdir(site); // where the engine's loader looks for its .wasm
+    process.chdir(engineDir); // where the engine's loader looks for its .wasm
     vm.runInContext(fs.readFileSync(path.join(site, 'engine-worker.js'), 'utf8'), scope,
                     { filename: 'engine-worker.js' });
     return scope;
 }
 
-async function main() {
+// A worker over the engine in `engineDir`, and a way to ask it.
+async function worker(engineDir) {
     const answers = new Map();
     let ready;
     const loaded = new Promise((resolve) => { ready = resolve; });
-    const scope = startWorker((message) => {
+    const scope = startWorker(engineDir, (message) => {
         if (message.type === 'ready' || message.type === 'failed')
             ready(message.type);
         else // copied into this realm, as postMessage copies it into the page's
@@ -59,6 +63,11 @@ async function main() {
         assert.ok(answers.has(id), `no answer to request ${id}`);
         return answers.get(id);
     };
+    return { scope, ask };
+}
+
+async function main() {
+    const { scope, ask } = await worker(replayEngine);
     const replay = (dice) => {
         for (const [die1, die2] of dice)
             vm.runInContext(`engine._quorvane_replay_dice(${die1}, ${die2})`, scope);
@@ -88,8 +97,9 @@ async function main() {
                          { log1: '', log2: '', message: kInputError }, name);
         assert.deepEqual(ask('odds', kind, texts), { error: kInputError }, name);
     }
-    // And the forms the window accepts: blanks before, a sign, hexadecimal.
-    for (const text of [' 20', '+20', '$14', '0x14', 'x14', '020']) {
+    // And the forms the window accepts: blanks before, a sign, hexadecimal
+    // (within the three characters the field takes).
+    for (const text of [' 20', '+20', '$14', 'x14', '020']) {
         replay([[6, 1], [6, 1], [6, 1], [6, 1], [6, 1], [6, 1], [6, 1], [6, 1]]);
         const answer = ask('duel', kPistols, fields(0, text));
         assert.equal(answer.message, '', text);
@@ -105,6 +115,26 @@ async function main() {
     assert.equal(odds.chart.bars.length, odds.chart.lastMove);
     const total = odds.chart.bars.flat().reduce((sum, share) => sum + share, 0);
     assert.ok(total > 0.999 && total <= 1 + 1e-9, `the bars hold ${total} of all duels`);
+
+    // The engine the site ships: no way to choose its dice, and a value longer
+    // than its field takes (from a link) is an input error, not cut to fit.
+    const shipped = await worker(site);
+    assert.equal(vm.runInContext('typeof engine._quorvane_replay_dice', shipped.scope),
+                 'undefined');
+    const played = shipped.ask('duel', kMixed, kWorked);
+    assert.equal(played.message, '');
+    assert.match(played.log1, /^20\(\d\) \|/);
+    for (const [index, text] of [[0, '1000'], [0, '0x14'], [0, '+100'], [7, '0003'],
+                                 [2, '𝟏𝟐']]) {
+        assert.deepEqual(shipped.ask('duel', kMixed, fields(index, text)),
+                         { log1: '', log2: '', message: kInputError }, text);
+        assert.deepEqual(shipped.ask('odds', kMixed, fields(index, text)),
+                         { error: kInputError }, text);
+    }
+    // What fits still plays: three characters, and any length where the field
+    // takes any (the firearm fields).
+    for (const [index, text] of [[0, '100'], [0, '$14'], [1, '0x0000014'], [5, '+0000020']])
+        assert.equal(shipped.ask('duel', kMixed, fields(index, text)).message, '', text);
     console.log('engine worker: all passed');
 }
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-namespace ui {
+namespace form {
 
 // Notes on the window, in the order the help shows them.
 inline constexpr std::string_view kHelpNotes[] = {
@@ -47,4 +47,4 @@ inline constexpr std::pair<int, int> kExampleDice[] = {
     {3, 6}, {5, 1}, {1, 1}, {3, 6}, {6, 5}, {2, 5}, {4, 6}, {2, 5},
 };
 
-} // namespace ui
+} // namespace form

@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-namespace ui {
+namespace form {
 
 enum class ControlKind {
     Label,
@@ -219,7 +219,9 @@ inline constexpr Overlay kOverlays[] = {
 };
 
 // What a screen reader says for a control whose text alone does not say
-// what it is or whose it is, and a description where one helps.
+// what it is or whose it is, and a description where one helps. A name
+// holds the control's visible text (its own, or its label's without the
+// colon), so that a user of voice control can say what they see.
 struct AccessibleText {
     std::string_view control;
     std::string_view name;
@@ -227,17 +229,17 @@ struct AccessibleText {
 };
 
 inline constexpr AccessibleText kAccessibleTexts[] = {
-    {"btnOdds", "Шансы дуэли"},
-    {"btn3", "О программе"},
-    {"ForHelp", "Справка"},
-    {"edt1", "Игрок 1: боевой параметр (БП)"},
-    {"edt10", "Игрок 1: очки огнестрельного оружия (ОгнОр)"},
-    {"edt2", "Игрок 1: очки холодного оружия (ХолОр)"},
-    {"edt3", "Игрок 1: очки защиты кирасы (ОЗ)"},
-    {"edt4", "Игрок 2: боевой параметр (БП)"},
-    {"edt11", "Игрок 2: очки огнестрельного оружия (ОгнОр)"},
-    {"edt5", "Игрок 2: очки холодного оружия (ХолОр)"},
-    {"edt6", "Игрок 2: очки защиты кирасы (ОЗ)"},
+    {"btnOdds", "Шансы дуэли (%)"},
+    {"btn3", "О программе (...)"},
+    {"ForHelp", "Справка (?)"},
+    {"edt1", "Боевой параметр игрока1 (БП)"},
+    {"edt10", "Очки огнестрельного оружия (ОгнОр) игрока1"},
+    {"edt2", "Очки холодного оружия (ХолОр) игрока1"},
+    {"edt3", "Очки защиты кирасы (ОЗ) игрока1"},
+    {"edt4", "Боевой параметр игрока2 (БП)"},
+    {"edt11", "Очки огнестрельного оружия (ОгнОр) игрока2"},
+    {"edt5", "Очки холодного оружия (ХолОр) игрока2"},
+    {"edt6", "Очки защиты кирасы (ОЗ) игрока2"},
     {"edt7", "Ходы игрока №1"},
     {"edt8", "Ходы игрока №2"},
     {"edt9", "Сообщение об ошибке ввода"},
@@ -261,4 +263,4 @@ inline constexpr std::string_view kOddsResultControls[] = {
     "valOddsMoves",  "lblOddsChart",   "OddsChart",
 };
 
-} // namespace ui
+} // namespace form

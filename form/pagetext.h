@@ -1,0 +1,43 @@
+#pragma once
+
+// The page's own texts: what the web page says beyond the window's controls
+// (copying the logs, a failed engine, a new version), as plain data. The page
+// is made with them; its scripts find them in the page.
+
+#include <string_view>
+
+namespace form {
+
+struct PageText {
+    std::string_view name;
+    std::string_view text;
+};
+
+inline constexpr PageText kPageTexts[] = {
+    {"engineFailed", "Не удалось загрузить расчёт дуэлей. Обновите страницу."},
+    {"noScript", "Для расчёта дуэлей нужен JavaScript."},
+    {"copy", "Копировать"},
+    {"copyLog1", "Копировать ходы игрока №1"},
+    {"copyLog2", "Копировать ходы игрока №2"},
+    {"copyBoth", "Копировать оба журнала"},
+    {"copied", "Скопировано"},
+    {"copyFailed", "Не удалось скопировать"},
+    {"newVersion", "Вышла новая версия страницы."},
+    {"reload", "Обновить"},
+    // What the corner buttons do, written beside "%", "..." and "?" on a phone.
+    {"oddsHint", "Шансы"},
+    {"aboutHint", "О программе"},
+    {"helpHint", "Справка"},
+};
+
+// The page's text NAME, or an empty view when there is none.
+constexpr std::string_view pageText(std::string_view name)
+{
+    for (const PageText &entry : kPageTexts) {
+        if (entry.name == name)
+            return entry.text;
+    }
+    return {};
+}
+
+} // namespace form

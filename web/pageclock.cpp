@@ -1,0 +1,7 @@
+#include "pageclock.h"
+
+duel::Clock &pageClock()
+{
+    static duel::SystemClock clock;
+    return clock;
+}
