@@ -24,6 +24,12 @@ inline constexpr PageText kPageTexts[] = {
     {"copyFailed", "Не удалось скопировать"},
     {"newVersion", "Вышла новая версия страницы."},
     {"reload", "Обновить"},
+    // The help's worked example, above its logs: %1 and %2 stand for the
+    // players' four numbers.
+    {"exampleCaption", "Пример: смешанная дуэль; игрок 1 — %1; игрок 2 — %2. Журналы ходов "
+                       "этой дуэли:"},
+    // Switches the fields' on-screen keyboard from digits to letters and signs.
+    {"lettersKeyboard", "Клавиатура с буквами"},
     // What the corner buttons do, written beside "%", "..." and "?" on a phone.
     {"oddsHint", "Шансы"},
     {"aboutHint", "О программе"},

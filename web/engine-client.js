@@ -6,7 +6,13 @@
 //   await engine.ready;                       // rejects if the engine cannot load
 //   const answer = await engine.ask('duel', kind, texts);
 //
+// An answer is the engine's own, or {failed: true, stopped} (see
+// engine-api.js). Once an engine has stopped, or never loaded, it answers
+// every question at once with {failed: true, stopped: true}.
+//
 // The page loads quorvane-engine.js and engine-api.js before this module.
+
+const kStopped = Object.freeze({ failed: true, stopped: true });
 
 export class EngineHere {
     constructor() {
@@ -21,9 +27,14 @@ export class EngineHere {
         try {
             await this.ready;
         } catch {
-            return { failed: true };
+            return kStopped;
         }
-        return self.quorvaneAsk(this.engine, op, kind, fields);
+        if (!this.engine)
+            return kStopped;
+        const answer = self.quorvaneAsk(this.engine, op, kind, fields);
+        if (answer.stopped)
+            this.engine = null;
+        return answer;
     }
 }
 
@@ -31,6 +42,7 @@ export class EngineWorker {
     constructor() {
         this.nextId = 1;
         this.waiting = new Map();
+        this.stopped = false;
         this.worker = new Worker('engine-worker.js');
         this.ready = new Promise((resolve, reject) => {
             this.worker.addEventListener('message', (event) => {
@@ -39,7 +51,7 @@ export class EngineWorker {
                     resolve();
                 } else if (message.type === 'failed') {
                     reject(new Error('the duel engine could not be loaded'));
-                    this.failAll();
+                    this.stop();
                 } else if (message.type === 'answer') {
                     this.waiting.get(message.id)?.(message.answer);
                     this.waiting.delete(message.id);
@@ -48,14 +60,17 @@ export class EngineWorker {
             this.worker.addEventListener('error', (event) => {
                 event.preventDefault();
                 reject(new Error('the duel engine could not be loaded'));
-                this.failAll();
+                this.stop();
             });
         });
+        this.ready.catch(() => {}); // a worker that fails is answered for in ask()
     }
 
     // Asks the engine for a duel ('duel') or its odds ('odds') of duel type
     // `kind` (0..2) from the eight field texts; resolves with its answer.
     ask(op, kind, fields) {
+        if (this.stopped)
+            return Promise.resolve(kStopped);
         const id = this.nextId++;
         return new Promise((resolve) => {
             this.waiting.set(id, resolve);
@@ -63,9 +78,24 @@ export class EngineWorker {
         });
     }
 
-    failAll() {
+    // The worker answers nothing more: whoever waits is told so.
+    stop() {
+        this.stopped = true;
+        this.worker.terminate();
         for (const resolve of this.waiting.values())
-            resolve({ failed: true });
+            resolve(kStopped);
         this.waiting.clear();
     }
+}
+
+// Asks `engines` in turn: the first that has not stopped answers (a duel
+// where the page's own engine has failed is played in the worker, odds
+// where the worker has failed are worked out on the page).
+export async function askFirst(engines, op, kind, fields) {
+    for (const engine of engines) {
+        const answer = await engine.ask(op, kind, fields);
+        if (!answer.stopped)
+            return answer;
+    }
+    return kStopped;
 }

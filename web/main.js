@@ -1,10 +1,11 @@
 // Quorvane's page: the window's controls wired to the duel engine, which plays
 // duels on the page's own thread (they take microseconds) and works out odds
 // in a worker, so that the page never freezes. Every rule, text and die comes
-// from the engine; this file only moves texts between the page and it.
+// from the engine or the form's tables (written into the page when it is
+// made); this file only moves texts between the page and the engine.
 import { copyText } from './copy.js';
 import { readDuelLink, duelLinkQuery } from './duel-link.js';
-import { EngineHere, EngineWorker } from './engine-client.js';
+import { EngineHere, EngineWorker, askFirst } from './engine-client.js';
 import { drawOddsChart, fillLegend } from './odds-chart.js';
 import { Overlays } from './overlays.js';
 
@@ -27,17 +28,13 @@ const duelSnapshot = () => JSON.stringify([checkedKind(), ...fieldTexts()]);
 
 // ---- The link to the duel ----
 
-// A field takes a text as the window's does when it is set: cut to the
-// field's length limit.
-function setFieldText(field, text) {
-    field.value = field.maxLength >= 0 ? text.slice(0, field.maxLength) : text;
-}
-
 function fillFromAddress() {
     const link = readDuelLink(location.search);
+    // Whole, even where longer than the field takes: the engine then gives
+    // the input error, where a text cut to fit would be another number.
     link.fields.forEach((text, index) => {
         if (text !== null)
-            setFieldText(fields[index], text);
+            fields[index].value = text;
     });
     if (link.kind !== null)
         kinds[link.kind].checked = true;
@@ -56,44 +53,99 @@ function updateAddressSoon() {
 
 // ---- The engine ----
 
-const duels = new EngineHere();
-const odds = new EngineWorker();
+// Duels are played on the page, odds worked out in the worker; where one of
+// the two has failed, the other does its work too.
+const here = new EngineHere();
+const worker = new EngineWorker();
+const forDuels = [here, worker];
+const forOdds = [worker, here];
 
-// Says in one line that the engine could not be loaded, instead of leaving
-// buttons that would do nothing.
-function engineFailed() {
+// Says in one line that the engine could not be loaded or has stopped; with
+// no engine left, the buttons that would do nothing go.
+function engineFailed(stopped) {
     $('engineFailed').hidden = false;
-    for (const id of ['btn1', 'btnOdds'])
-        $(id).hidden = true;
+    if (stopped) {
+        for (const id of ['btn1', 'btnOdds'])
+            $(id).hidden = true;
+    }
     document.body.classList.remove('busy');
+}
+
+// ---- Announcing ----
+
+// A live region emptied and filled with the same text within one frame says
+// nothing to a screen reader; a text that comes again (the same input error
+// twice, a second "copied") is written a moment after the region has been
+// seen empty.
+const pause = () => new Promise((resolve) => setTimeout(resolve, 150));
+
+async function announce(element, text) {
+    if (text && element.textContent === text) {
+        element.textContent = '';
+        await pause();
+    }
+    element.textContent = text;
 }
 
 // ---- Calculate ----
 
 let movedOnFromOdds = false;
+let calculations = 0;
+
+// Brings `element` into view when it is not wholly in view (the result of a
+// tap at the bottom of a phone's screen), gliding unless the user has asked
+// for less motion. The focus stays where it is: a screen reader hears the
+// results from their live regions.
+function bringIntoView(element) {
+    const box = element.getBoundingClientRect();
+    const height = window.visualViewport?.height ?? window.innerHeight;
+    if (box.top >= -1 && box.bottom <= height + 1) // scrolling goes by whole pixels
+        return;
+    const still = window.matchMedia('(prefers-reduced-motion: reduce)').matches;
+    element.scrollIntoView({ block: box.height > height ? 'start' : 'nearest',
+                             behavior: still ? 'auto' : 'smooth' });
+}
 
 async function calculate(event) {
     event.preventDefault();
     movedOnFromOdds = true;
+    const calculation = ++calculations;
+    const before = [log1, log2, message].map((result) => result.textContent);
     for (const result of [log1, log2, message])
         result.textContent = '';
-    const answer = await duels.ask('duel', checkedKind(), fieldTexts());
+    const answer = await askFirst(forDuels, 'duel', checkedKind(), fieldTexts());
+    if (calculation !== calculations)
+        return; // a later click has its own answer
     if (answer.failed) {
-        engineFailed();
+        engineFailed(answer.stopped);
         return;
     }
-    log1.textContent = answer.log1;
-    log2.textContent = answer.log2;
-    message.textContent = answer.message;
+    // The results were emptied above; one that comes again (the same input
+    // error twice) is written once the empty region has been seen.
+    const after = [answer.log1, answer.log2, answer.message];
+    if (after.some((text, index) => text && text === before[index])) {
+        await pause();
+        if (calculation !== calculations)
+            return;
+    }
+    [log1, log2, message].forEach((result, index) => {
+        result.textContent = after[index];
+    });
+    bringIntoView(answer.message ? $('messageRow') : $('logs'));
 }
 
 // ---- Copying the logs ----
 
+let copiedTimer = 0;
+
 async function copy(text) {
+    const status = $('copied');
     const copied = await copyText(text);
-    $('copied').textContent = copied ? 'Скопировано' : 'Не удалось скопировать';
-    setTimeout(() => {
-        $('copied').textContent = '';
+    clearTimeout(copiedTimer);
+    await announce(status, copied ? status.dataset.copied : status.dataset.failed);
+    clearTimeout(copiedTimer); // one status at a time, cleared by its own timer
+    copiedTimer = setTimeout(() => {
+        status.textContent = '';
     }, 3000);
 }
 
@@ -142,11 +194,13 @@ async function showOdds() {
             oddsAskedAgain = false;
             const snapshot = duelSnapshot();
             if (oddsHeld !== snapshot) {
-                const answer = await odds.ask('odds', checkedKind(), fieldTexts());
-                if (answer.failed) {
-                    engineFailed();
+                let answer = await askFirst(forOdds, 'odds', checkedKind(), fieldTexts());
+                if (answer.stopped) {
+                    engineFailed(true);
                     return;
                 }
+                if (answer.failed)
+                    answer = { error: oddsPanel.dataset.failed };
                 if (duelSnapshot() !== snapshot) {
                     if (oddsAskedAgain)
                         continue; // the fields as they are now, next
@@ -165,15 +219,38 @@ async function showOdds() {
     }
 }
 
+// ---- The keyboard ----
+
+// The fields bring up the digits keyboard, the common case; the toggle gives
+// them letters and signs (for "$14", "0x14", "+20") and back, and puts the
+// focus back in the field last used, so that its keyboard opens again.
+let lastField = fields[0];
+function toggleLettersKeyboard() {
+    const toggle = $('lettersKeyboard');
+    const letters = toggle.getAttribute('aria-pressed') !== 'true';
+    toggle.setAttribute('aria-pressed', String(letters));
+    for (const field of fields)
+        field.inputMode = letters ? 'text' : 'numeric';
+    lastField.focus();
+}
+
 // ---- Wiring ----
 
 fillFromAddress();
-Promise.all([duels.ready, odds.ready]).catch(engineFailed);
+Promise.allSettled([here.ready, worker.ready]).then((loaded) => {
+    if (loaded.every((result) => result.status === 'rejected'))
+        engineFailed(true);
+});
 
 form.addEventListener('submit', calculate);
 form.addEventListener('input', updateAddressSoon);
 form.addEventListener('change', updateAddressSoon);
 $('btnOdds').addEventListener('click', showOdds);
+$('lettersKeyboard').addEventListener('click', toggleLettersKeyboard);
+form.addEventListener('focusin', (event) => {
+    if (fields.includes(event.target))
+        lastField = event.target;
+});
 $('ForHelp').addEventListener('click', () => {
     movedOnFromOdds = true;
     overlays.show($('HelpPanel'), $('ForHelp'));
@@ -195,8 +272,16 @@ new ResizeObserver(() => {
 }).observe(oddsChart);
 
 // Offline use: the service worker caches the site once the page has loaded,
-// so that it does not compete with the page's own start.
+// so that it does not compete with the page's own start. When a new version
+// takes over while the page is open (the page itself is of the old one), a
+// line says so, with a button that loads the new one.
 if ('serviceWorker' in navigator) {
+    const hadVersion = navigator.serviceWorker.controller !== null;
+    navigator.serviceWorker.addEventListener('controllerchange', () => {
+        if (hadVersion)
+            $('newVersion').hidden = false;
+    });
+    $('reload').addEventListener('click', () => location.reload());
     window.addEventListener('load', () => {
         navigator.serviceWorker.register('sw.js').catch(() => {});
     });

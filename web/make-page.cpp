@@ -14,12 +14,14 @@
 //   {{page:NAME}}         one of the page's own texts (form/pagetext.h)
 //   {{colour:SCHEME:NAME}} a colour of the light or dark scheme as CSS writes it:
 //                         face, field, border, player1, player2, both, nobody
-//   {{caption}} {{site-address}}
-//   {{help-notes}} {{log-title}} {{log-notes}} {{example-log1}} {{example-log2}}
+//   {{caption}} {{site-address}} {{odds-failed}}
+//   {{help-notes}} {{log-title}} {{log-notes}}
+//   {{example-caption}} {{example-log1}} {{example-log2}}
 // Every text is HTML-escaped. An unknown placeholder stops the build.
 
 #include "duel/diceroller.h"
 #include "duel/duel.h"
+#include "duel/oddsreport.h"
 #include "duel/validation.h"
 #include "form/colours.h"
 #include "form/formlayout.h"
@@ -98,9 +100,9 @@ const duel::DuelReport &exampleDuel()
 
 // The attributes of a parameter field: its id and name, the window's
 // starting text, its length limit (as the window's), what a screen reader
-// calls it, and a plain text keyboard on phones (hexadecimal numbers need
-// letters, and a minus sign is missing from some number pads) with nothing
-// corrected or capitalised; Enter calculates.
+// calls it, and the digits keyboard on phones (the page offers letters and
+// signs at a tap, for hexadecimal numbers and signs), with nothing corrected
+// or capitalised; Enter calculates.
 std::optional<std::string> inputAttributes(const form::ControlSpec &field)
 {
     const form::AccessibleText *accessible = accessibleTextOf(field.name);
@@ -112,7 +114,7 @@ std::optional<std::string> inputAttributes(const form::ControlSpec &field)
     if (field.maxLength != form::kNoLengthLimit)
         attributes += " maxlength=\"" + std::to_string(field.maxLength) + "\"";
     attributes += " aria-label=\"" + escaped(accessible->name) + "\"";
-    attributes += " inputmode=\"text\" autocomplete=\"off\" autocapitalize=\"off\""
+    attributes += " inputmode=\"numeric\" autocomplete=\"off\" autocapitalize=\"off\""
                   " autocorrect=\"off\" spellcheck=\"false\" enterkeyhint=\"go\"";
     return attributes;
 }
@@ -166,6 +168,8 @@ std::optional<std::string> expand(std::string_view placeholder)
         return std::nullopt;
     }
 
+    if (placeholder == "odds-failed")
+        return escaped(duel::kOddsFailedText);
     if (placeholder == "caption")
         return escaped(form::kWindowCaption);
     if (placeholder == "site-address")
@@ -191,6 +195,18 @@ std::optional<std::string> expand(std::string_view placeholder)
                      + "</dd>\n";
         }
         return notes;
+    }
+    if (placeholder == "example-caption") {
+        // The example's fields, player by player, in place of %1 and %2.
+        std::string caption(form::pageText("exampleCaption"));
+        for (int player = 0; player < 2; ++player) {
+            std::string numbers;
+            for (int i = 0; i < 4; ++i)
+                numbers += (i ? ", " : "") + std::string(form::kExampleFields[player * 4 + i]);
+            const std::string marker = "%" + std::to_string(player + 1);
+            caption.replace(caption.find(marker), marker.size(), numbers);
+        }
+        return escaped(caption);
     }
     if (placeholder == "example-log1")
         return escaped(exampleDuel().log1);

@@ -1,9 +1,12 @@
 #!/usr/bin/python3
 """The web page in Debian's Chromium, headless, through chromium-driver and
 Selenium, served from 127.0.0.1 as a static host would serve it: the
-window's texts and odds, real key presses, bad fields and bad links, late
-odds, copying, the layout on phones and on a wide screen, offline use, a
-missing engine, and axe-core's WCAG 2.1 A and AA rules.
+window's texts and odds, real key presses, bad fields and bad links, the
+dice of a duel, late odds, copying and what live regions announce, the
+chart's geometry, the layout on phones and on a wide screen, results
+brought into view, offline use, a missing engine or worker, the next
+release under ordinary caching headers, and axe-core's WCAG 2.1 A and AA
+rules.
 
     tests/web/browser_test.py SITE_DIR NATIVE_BUILD_DIR AXE_SCRIPT [SCREENSHOT_DIR]
 
@@ -62,8 +65,8 @@ def window_texts(*args):
 class Site:
     """A static server for a folder, on a free port of 127.0.0.1."""
 
-    def __init__(self, folder):
-        self.server = serve.make_server(folder, 0)
+    def __init__(self, folder, **options):
+        self.server = serve.make_server(folder, 0, **options)
         self.url = f'http://127.0.0.1:{self.server.server_address[1]}/'
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
         self.thread.start()
@@ -170,6 +173,9 @@ class PageTest(unittest.TestCase):
             return {
                 text: element.tagName === 'INPUT' && element.type === 'text' ? element.value
                     : legend ? legend.textContent
+                    : element.tagName === 'BUTTON' ? [...element.childNodes]
+                        .filter((node) => node.nodeType === Node.TEXT_NODE)
+                        .map((node) => node.textContent).join('').trim()
                     : label ? label.textContent
                     : element.tagName === 'IMG' || element.tagName === 'SECTION' ? ''
                     : element.textContent.trim(),
@@ -294,7 +300,7 @@ class PageTest(unittest.TestCase):
                  + '&melee1=%zz&armour1=&kind=nonsense&extra=1&armour2=%E2%82%AC')
         self.open(query)
         values = self.fields()
-        self.assertEqual(values[0], '<b>')     # cut to three characters, as the window would
+        self.assertEqual(values[0], '<b>x</b>')  # whole, though longer than the field takes
         self.assertEqual(values[1], markup)    # text, not markup
         self.assertEqual(values[2], '%zz')
         self.assertEqual(values[3], '')
@@ -320,6 +326,36 @@ class PageTest(unittest.TestCase):
         self.open(self.script('return location.search'))
         self.assertEqual(self.fields(), ['5', '1', '1', '0', '7', '1', '1', '0'])
         self.assertTrue(self.find('fire2').is_selected())
+
+    def test_values_longer_than_their_field(self):
+        """A linked value that does not fit its field is an input error, never cut to fit."""
+        for name, value in [('bp1', '1000'), ('bp1', '0x14'), ('bp1', '+100'), ('armour2', '0003')]:
+            with self.subTest(name=name, value=value):
+                fields = list(WORKED)
+                fields[LINK_NAMES.index(name)] = value
+                self.open(link(fields, 2))
+                self.assertEqual(self.fields(), fields)
+                self.assertEqual(self.calculate(), ('', '', INPUT_ERROR))
+                self.open_odds()
+                self.assertEqual(self.text_of('lblOddsError'), INPUT_ERROR)
+                self.idle()
+
+    def test_address_follows_the_duel_type(self):
+        self.open(link(WORKED, 1))
+        self.find('fire3').click()
+        self.wait_until(lambda: 'kind=mixed' in self.script('return location.search'),
+                        what='the link to a mixed duel')
+
+    def test_dice_of_a_duel(self):
+        """Each move throws its own dice: a long duel shows most of the 36 pairs."""
+        # Armour no hit gets through: 101 moves, each with both players' dice.
+        self.open(link(['999', '1', '1', '999', '999', '1', '1', '999'], 2))
+        log1, log2, _ = self.calculate()
+        dice1 = [entry.split('(')[1][0] for entry in log1.split(' | ')]
+        dice2 = [entry.split('(')[1][0] for entry in log2.split(' | ')]
+        self.assertEqual(len(dice1), 101)
+        pairs = set(zip(dice1, dice2))
+        self.assertGreaterEqual(len(pairs), 24, f'{len(pairs)} pairs of dice in 101 moves')
 
     # ---- odds that arrive late ----
 
@@ -348,6 +384,16 @@ class PageTest(unittest.TestCase):
             document.getElementById('btnOdds').click();
             return !document.getElementById('OddsPanel').hidden;'''))
         self.assertEqual(self.text_of('valOddsPlayer1'), '26,5 %')
+
+        # "Рассчитать дуэль" moves on from the odds too: they do not open over the logs.
+        self.open(link(WORKED, 2))
+        self.script('''
+            document.getElementById('btnOdds').click();
+            document.getElementById('btn1').click();''')
+        self.idle()
+        time.sleep(0.3)
+        self.assertFalse(self.shown('OddsPanel'))
+        self.assertTrue(self.text_of('edt7'))
 
         self.open(link(WORKED, 2))
         self.script('''
@@ -404,6 +450,133 @@ class PageTest(unittest.TestCase):
                 self.find(button).click()
                 self.wait_until(lambda: self.text_of('copied') == 'Скопировано', what='the copy')
                 self.assertEqual(self.browser.execute_async_script(read), expected)
+
+    def record_texts(self, element_id):
+        """Starts keeping every text `element_id` shows, frame by frame."""
+        self.script('''
+            const element = document.getElementById(arguments[0]);
+            window.seen = [];
+            const look = () => {
+                if (window.seen.at(-1) !== element.textContent)
+                    window.seen.push(element.textContent);
+                requestAnimationFrame(look);
+            };
+            look();''', element_id)
+
+    def test_live_regions_speak_again(self):
+        """The same input error twice, or a second copy, is shown anew, not left as it was."""
+        self.open(link(['0'] * 8, 0))
+        self.calculate()
+        self.record_texts('edt9')
+        self.find('btn1').click()
+        self.wait_until(lambda: self.script('return window.seen.length') >= 3,
+                        what='the input error written anew')
+        self.assertEqual(self.script('return window.seen'), [INPUT_ERROR, '', INPUT_ERROR])
+
+        self.open(link(WORKED, 2))
+        self.calculate()
+        self.find('copyLog1').click()
+        self.wait_until(lambda: self.text_of('copied') == 'Скопировано', what='the copy')
+        self.record_texts('copied')
+        time.sleep(2)
+        self.find('copyLog1').click()
+        self.wait_until(lambda: self.script('return window.seen.length') >= 3,
+                        what='the copy status written anew')
+        self.assertEqual(self.script('return window.seen.slice(0, 3)'),
+                         ['Скопировано', '', 'Скопировано'])
+        # The first copy's timer does not clear the second copy's status early.
+        time.sleep(1.5)
+        self.assertEqual(self.text_of('copied'), 'Скопировано')
+
+    def test_failed_copy(self):
+        """A copy that did not work says so."""
+        self.open(link(WORKED, 2))
+        self.calculate()
+        self.script('''
+            navigator.clipboard.writeText = () => Promise.reject(new Error('denied'));
+            document.execCommand = () => false;''')
+        self.find('copyBoth').click()
+        self.wait_until(lambda: self.text_of('copied'), what='the copy status')
+        self.assertEqual(self.text_of('copied'), 'Не удалось скопировать')
+
+    # ---- phones ----
+
+    def in_view(self, element_id):
+        return self.script('''
+            const box = document.getElementById(arguments[0]).getBoundingClientRect();
+            return box.top >= -1 && box.bottom <= window.innerHeight + 1;  // whole pixels''', element_id)
+
+    def test_results_come_into_view(self):
+        """On a phone the logs, or the input error, are in view after a tap on the button."""
+        for width in NARROW:
+            for motion in ['no-preference', 'reduce']:
+                with self.subTest(width=width, motion=motion):
+                    self.browser.execute_cdp_cmd('Emulation.setEmulatedMedia', {
+                        'features': [{'name': 'prefers-reduced-motion', 'value': motion}]})
+                    self.browser.set_window_size(width, 740)
+                    self.browser.get(self.site.url + link(WORKED, 2))
+                    self.assertFalse(self.in_view('edt7'))
+                    self.find('btn1').click()
+                    self.wait_until(lambda: self.in_view('edt7') and self.in_view('edt8'),
+                                    what='the logs in view')
+                    self.assertEqual(self.script('return document.activeElement.id'), 'btn1')
+                    self.script('window.scrollTo(0, 0)')
+                    self.find('edt1').clear()
+                    self.find('btn1').click()
+                    self.wait_until(lambda: self.in_view('edt9'), what='the input error in view')
+        self.browser.execute_cdp_cmd('Emulation.setEmulatedMedia', {'features': []})
+
+    def test_keyboard_for_letters(self):
+        """Fields bring up digits; a tap gives letters and signs and takes the focus back."""
+        self.open(link(WORKED, 2), 360)
+        modes = 'return ["edt1", "edt11"].map((id) => document.getElementById(id).inputMode)'
+        self.assertEqual(self.script(modes), ['numeric', 'numeric'])
+        self.find('edt11').click()
+        self.find('lettersKeyboard').click()
+        self.assertEqual(self.script(modes), ['text', 'text'])
+        self.assertEqual(self.find('lettersKeyboard').get_attribute('aria-pressed'), 'true')
+        self.assertEqual(self.script('return document.activeElement.id'), 'edt11')
+        self.find('edt11').send_keys(Keys.CONTROL, 'a')
+        self.find('edt11').send_keys('$1F')
+        self.assertEqual(self.calculate()[2], '')
+        self.find('lettersKeyboard').click()
+        self.assertEqual(self.script(modes), ['numeric', 'numeric'])
+        # Not on a wide screen with a mouse.
+        self.open(link(WORKED, 2), 1280)
+        self.assertFalse(self.shown('lettersKeyboard'))
+
+    # ---- the chart ----
+
+    def test_chart_stays_within_its_plot(self):
+        """Every bar stands on the axis and below the chart's top, in every duel type."""
+        for kind, fields in [(2, WORKED), (0, ['5', '3', '0', '0', '5', '3', '0', '0']),
+                             (1, ['999', '0', '1', '0', '999', '0', '1', '0']),
+                             (2, ['30', '30', '1', '0', '30', '1', '30', '0'])]:
+            with self.subTest(kind=kind, fields=fields):
+                self.open(link(fields, kind))
+                self.open_odds()
+                problems = self.script('''
+                    const svg = document.getElementById('OddsChart');
+                    const axis = svg.querySelector('line.axis');
+                    const bottom = Number(axis.getAttribute('y1'));
+                    const top = 10; // the plot's top edge: the chart's top percentage
+                    const problems = [];
+                    const stacks = new Map();
+                    for (const bar of svg.querySelectorAll('rect')) {
+                        const y = Number(bar.getAttribute('y'));
+                        const height = Number(bar.getAttribute('height'));
+                        const x = bar.getAttribute('x');
+                        if (y + height > bottom + 0.01)
+                            problems.push('below the axis at x ' + x);
+                        stacks.set(x, Math.min(stacks.get(x) ?? bottom, y));
+                    }
+                    const highest = Math.min(...stacks.values());
+                    if (highest < top - 0.01)
+                        problems.push('above the top: ' + highest);
+                    if (stacks.size === 0)
+                        problems.push('no bars');
+                    return problems;''')
+                self.assertEqual(problems, [])
 
     # ---- layout ----
 
@@ -509,7 +682,7 @@ class OfflineTest(unittest.TestCase):
                 message='the service worker did not take over')
             caches = browser.execute_async_script(
                 'caches.keys().then(arguments[0], () => arguments[0]([]))')
-            self.assertTrue(any(name.startswith('quorvane-') for name in caches), caches)
+            self.assertIn(f'quorvane {site.url} ', ' '.join(caches))
             site.stop()
             browser.get(site.url + link(WORKED, 2))
             WebDriverWait(browser, 20).until(
@@ -551,6 +724,184 @@ class BrokenSiteTest(unittest.TestCase):
                 finally:
                     browser.quit()
                     site.stop()
+
+
+class WorkerFailureTest(unittest.TestCase):
+    """A worker that cannot load, or stops, leaves the page's own engine to do its work."""
+
+    # Stands in for the worker: loads, then breaks off at the first question,
+    # as a worker whose engine traps does.
+    STOPPING_WORKER = """
+        postMessage({type: 'ready'});
+        onmessage = (event) => {
+            postMessage({type: 'answer', id: event.data.id,
+                         answer: {failed: true, stopped: true}});
+            postMessage({type: 'failed'});
+        };"""
+
+    def check_page(self, folder):
+        site = Site(folder)
+        browser = start_browser()
+        try:
+            browser.get(site.url + link(WORKED, 2))
+            wait = WebDriverWait(browser, 20, poll_frequency=0.05)
+            for attempt in range(2):  # and again: it keeps answering
+                browser.find_element(By.ID, 'btn1').click()
+                wait.until(lambda b: b.find_element(By.ID, 'edt7').text not in ('', NOT_YET),
+                           message='no duel')
+                browser.find_element(By.ID, 'btnOdds').click()
+                wait.until(lambda b: b.find_element(By.ID, 'OddsPanel').is_displayed(),
+                           message=f'no odds (attempt {attempt + 1})')
+                self.assertEqual(browser.find_element(By.ID, 'valOddsPlayer1').text, '26,5 %')
+                ActionChains(browser).send_keys(Keys.ESCAPE).perform()
+                browser.find_element(By.ID, 'edt1').send_keys(Keys.END, Keys.BACKSPACE, '0')
+            self.assertFalse(browser.find_element(By.ID, 'engineFailed').is_displayed())
+        finally:
+            browser.quit()
+            site.stop()
+
+    def test_worker_fails(self):
+        for case in ['missing', 'stops']:
+            with self.subTest(worker=case), tempfile.TemporaryDirectory() as folder:
+                shutil.copytree(SITE, folder, dirs_exist_ok=True)
+                (Path(folder) / 'sw.js').unlink()
+                worker = Path(folder) / 'engine-worker.js'
+                if case == 'missing':
+                    worker.unlink()
+                else:
+                    worker.write_text(self.STOPPING_WORKER, encoding='utf-8')
+                self.check_page(folder)
+
+
+class ReleaseTest(unittest.TestCase):
+    """A returning user gets the next version whole, however the host has the
+    browser cache its files; two copies of the site on one origin keep their
+    own caches."""
+
+    def make_version(self, folder, version):
+        """The site as built, marked as `version` in its page, script and style
+        sheet, with its service worker written again for those contents; every
+        file last modified a month ago, as a host that keeps files' dates shows."""
+        shutil.copytree(SITE, folder, dirs_exist_ok=True)
+        folder = Path(folder)
+        page = (SITE / 'index.html').read_text(encoding='utf-8')
+        (folder / 'index.html').write_text(
+            page.replace('<html lang="ru">', f'<html lang="ru" data-site="{version}">'),
+            encoding='utf-8')
+        script = (SITE / 'main.js').read_text(encoding='utf-8')
+        (folder / 'main.js').write_text(
+            script + f"\ndocument.documentElement.dataset.script = '{version}';\n",
+            encoding='utf-8')
+        style = (SITE / 'style.css').read_text(encoding='utf-8')
+        (folder / 'style.css').write_text(style + f'\n:root {{ --site: "{version}"; }}\n',
+                                          encoding='utf-8')
+        files = [name for name in json.loads(self.files_of(SITE)) if name != './']
+        subprocess.run(['cmake', f'-DSITE={folder}', f'-DTEMPLATE={REPO}/web/sw.js.in',
+                        f'-DOUTPUT={folder}/sw.js', '-DFILES=' + ','.join(files),
+                        '-P', str(REPO / 'web/make-service-worker.cmake')], check=True)
+        month_ago = time.time() - 30 * 24 * 3600
+        for file in folder.rglob('*'):
+            os.utime(file, (month_ago, month_ago))
+
+    @staticmethod
+    def files_of(site):
+        """The files a site's service worker keeps, with their hashes, as JSON."""
+        worker = (Path(site) / 'sw.js').read_text(encoding='utf-8')
+        table = worker.split('const kFiles = {', 1)[1].split('};', 1)[0]
+        entries = [line.strip().rstrip(',').split(': ') for line in table.strip().splitlines()]
+        return json.dumps({name.strip("'"): value.strip("'") for name, value in entries})
+
+    def version_shown(self, browser):
+        """Which version each part of the page comes from: page, script, style sheet."""
+        return browser.execute_script('''
+            const root = document.documentElement;
+            return [root.dataset.site ?? null, root.dataset.script ?? null,
+                    getComputedStyle(root).getPropertyValue('--site').trim()
+                        .replaceAll('"', '') || null];''')
+
+    def cached(self, browser):
+        """Each cache of the site on this origin: its name, and its files' hashes."""
+        return browser.execute_async_script('''
+            const done = arguments[0];
+            const hex = (buffer) => Array.from(new Uint8Array(buffer),
+                (byte) => byte.toString(16).padStart(2, '0')).join('');
+            (async () => {
+                const result = {};
+                for (const name of await caches.keys()) {
+                    if (!name.startsWith('quorvane'))
+                        continue;
+                    const cache = await caches.open(name);
+                    result[name] = {};
+                    for (const request of await cache.keys()) {
+                        const body = await (await cache.match(request)).arrayBuffer();
+                        result[name][request.url] = hex(await crypto.subtle.digest('SHA-256', body));
+                    }
+                }
+                return result;
+            })().then(done, (error) => done({error: String(error)}));''')
+
+    def wait_for_worker(self, browser):
+        browser.execute_async_script('navigator.serviceWorker.ready.then(() => arguments[0]())')
+        WebDriverWait(browser, 20).until(lambda b: b.execute_script(
+            'return navigator.serviceWorker.controller !== null'),
+            message='the service worker did not take over')
+
+    def test_next_version_whole(self):
+        for headers, cache_control in [('max-age', 'max-age=3600'), ('old files', None)]:
+            with self.subTest(headers=headers), tempfile.TemporaryDirectory() as folder:
+                self.make_version(folder, '1')
+                site = Site(folder, cache_control=cache_control)
+                browser = start_browser()
+                try:
+                    browser.get(site.url + link(WORKED, 2))
+                    self.assertEqual(self.version_shown(browser), ['1', '1', '1'])
+                    self.wait_for_worker(browser)
+                    first_cache = list(self.cached(browser))
+
+                    self.make_version(folder, '2')
+                    browser.refresh()  # the browser finds the new service worker
+                    if self.version_shown(browser) != ['2', '2', '2']:
+                        # The page of version 1 says that version 2 is ready.
+                        WebDriverWait(browser, 20, poll_frequency=0.1).until(
+                            lambda b: b.find_element(By.ID, 'newVersion').is_displayed(),
+                            message='no word of the new version')
+                        self.assertEqual(self.version_shown(browser), ['1', '1', '1'])
+                        browser.find_element(By.ID, 'reload').click()
+                        WebDriverWait(browser, 20).until(lambda b: b.execute_script(
+                            'return document.readyState') == 'complete')
+                    self.assertEqual(self.version_shown(browser), ['2', '2', '2'])
+                    self.assertFalse(browser.find_element(By.ID, 'newVersion').is_displayed())
+
+                    # One cache, holding version 2's files and nothing older.
+                    # A cache of its own, named after its contents: version 1's
+                    # stays whole while version 2's is filled.
+                    caches = self.cached(browser)
+                    self.assertEqual(len(caches), 1, list(caches))
+                    self.assertNotEqual(list(caches), first_cache)
+                    wanted = {site.url + ('' if name == './' else name): hash
+                              for name, hash in json.loads(self.files_of(folder)).items()}
+                    self.assertEqual(next(iter(caches.values())), wanted)
+                finally:
+                    browser.quit()
+                    site.stop()
+
+    def test_two_copies_on_one_origin(self):
+        with tempfile.TemporaryDirectory() as root:
+            self.make_version(Path(root) / 'a', 'a')
+            self.make_version(Path(root) / 'b', 'b')
+            site = Site(root, policy_from=Path(root) / 'a')
+            browser = start_browser()
+            try:
+                for copy in ['a', 'b', 'a']:
+                    browser.get(f'{site.url}{copy}/')
+                    self.wait_for_worker(browser)
+                    self.assertEqual(self.version_shown(browser), [copy] * 3)
+                caches = self.cached(browser)
+                scopes = sorted(name.split(' ')[1] for name in caches)
+                self.assertEqual(scopes, [site.url + 'a/', site.url + 'b/'])
+            finally:
+                browser.quit()
+                site.stop()
 
 
 if __name__ == '__main__':
