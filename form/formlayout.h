@@ -78,8 +78,10 @@ inline constexpr std::string_view kApplicationId = "org.quorvane.Quorvane";
 inline constexpr int kIconSizes[] = {48, 64, 128, 256};
 inline constexpr int kParameterLength = 3;
 
-// The web site Quorvane was made for: the link's text and the address's host.
+// The web site Quorvane was made for: the link's text, and where it leads.
 inline constexpr std::string_view kSiteHost = "tarnhollow.ru";
+inline constexpr std::string_view kSiteAddress = "http://tarnhollow.ru/";
+static_assert(kSiteAddress.substr(7, kSiteHost.size()) == kSiteHost);
 
 // The overlays' pictures, compiled in as resources.
 inline constexpr std::string_view kHelpPicture = ":/pictures/help.png";

@@ -478,7 +478,7 @@ void TForm1::ForAboutCloseClick()
 
 QString TForm1::siteAddress()
 {
-    return QStringLiteral("http://") + fromUtf8(form::kSiteHost) + QLatin1Char('/');
+    return fromUtf8(form::kSiteAddress);
 }
 
 void TForm1::TarnhollowClick()

@@ -72,11 +72,6 @@ const form::AccessibleText *accessibleTextOf(std::string_view name)
     return nullptr;
 }
 
-std::string siteAddress()
-{
-    return "http://" + std::string(form::kSiteHost) + "/";
-}
-
 // The worked example's logs, played by the engine with its dice.
 duel::DuelReport playExample()
 {
@@ -173,7 +168,7 @@ std::optional<std::string> expand(std::string_view placeholder)
     if (placeholder == "caption")
         return escaped(form::kWindowCaption);
     if (placeholder == "site-address")
-        return escaped(siteAddress());
+        return escaped(form::kSiteAddress);
     if (placeholder == "parameter-fields") {
         std::string ids = "[";
         for (const std::string_view id : form::kParameterFields)
