@@ -79,7 +79,6 @@ test-web: web build
 # three browser engines (not part of the tests).
 BENCH_SEED ?= 20261215
 bench-web: web bench
-	@tools/install-packages bench/debian-packages
 	/usr/bin/python3 bench/web_bench.py build-web
 	/usr/bin/python3 bench/web_odds_bench.py build-web build-bench --seed $(BENCH_SEED)
 

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The odds in the page against the native engine, in the three browser
-engines Debian ships: Chromium (chromium-driver), Firefox ESR (WebDriver BiDi,
-spoken directly over its socket) and WebKitGTK (WebKitWebDriver, under Xvfb).
+engines Debian ships: Chromium, Firefox ESR and WebKitGTK, started as the
+page's tests start them (tests/web/engines.py).
 
 For the ten slowest duels that bench/odds_worst finds with the given seed,
 and the worked example, it prints the native engine's CPU time in a cold
@@ -19,30 +19,21 @@ the duels used.
 """
 import argparse
 import importlib.machinery
-import json
-import os
 import re
-import shutil
-import socket
 import statistics
 import subprocess
-import tempfile
+import sys
 import threading
-import time
 from pathlib import Path
 from urllib.parse import urlencode
 
-import websocket
-from selenium import webdriver
-from selenium.webdriver.chrome.options import Options as ChromeOptions
-from selenium.webdriver.chrome.service import Service as ChromeService
-
 REPO = Path(__file__).resolve().parents[1]
+sys.path.insert(0, str(REPO / 'tests/web'))
+import engines  # noqa: E402  (the browsers, started as the page's tests start them)
 serve = importlib.machinery.SourceFileLoader('serve', str(REPO / 'tools/web/serve')).load_module()
 KINDS = ['pistols', 'coldarms', 'mixed']
 NAMES = ['bp1', 'firearm1', 'melee1', 'armour1', 'bp2', 'firearm2', 'melee2', 'armour2']
 WORKED = (2, [20, 4, 4, 3, 22, 4, 4, 3])
-MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser'
 
 # Resolves once the page's engines have loaded and the worker has had a
 # moment to itself (it warms up while idle, as after any page load a user
@@ -92,18 +83,13 @@ def link(kind, fields):
     return '?' + urlencode(list(zip(NAMES, map(str, fields))) + [('kind', KINDS[kind])])
 
 
-def free_port():
-    """A local port that nothing listens on just now."""
-    with socket.socket() as probe:
-        probe.bind(('127.0.0.1', 0))
-        return probe.getsockname()[1]
+class Engine:
+    """A browser of tests/web/engines.py, asked to run async functions."""
 
-
-class SeleniumEngine:
-    """Chromium or WebKitGTK through their WebDriver."""
-
-    def __init__(self, driver, name, version):
-        self.driver, self.name, self.version = driver, name, version
+    def __init__(self, name):
+        self.driver = engines.start(name)
+        self.name = engines.NAMES[name]
+        self.version = self.driver.version
 
     def get(self, url):
         self.driver.get(url)
@@ -115,133 +101,6 @@ class SeleniumEngine:
 
     def quit(self):
         self.driver.quit()
-
-
-def chromium():
-    options = ChromeOptions()
-    options.binary_location = '/usr/bin/chromium'
-    for argument in ['--headless=new', '--no-sandbox', '--disable-dev-shm-usage', '--disable-gpu',
-                     '--no-first-run', '--disable-background-networking',
-                     '--user-data-dir=' + tempfile.mkdtemp(prefix='quorvane-bench-')]:
-        options.add_argument(argument)
-    driver = webdriver.Chrome(service=ChromeService('/usr/bin/chromedriver'), options=options)
-    driver.set_script_timeout(120)
-    return SeleniumEngine(driver, 'Chromium', driver.capabilities.get('browserVersion', '?'))
-
-
-class WebKitEngine(SeleniumEngine):
-    """WebKitGTK's MiniBrowser through a WebKitWebDriver of our own: Selenium's
-    own launcher sends capabilities that this driver will not match."""
-
-    def __init__(self):
-        port = free_port()
-        self.service = subprocess.Popen(['WebKitWebDriver', f'--port={port}'],
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        time.sleep(0.5)
-        capabilities = {'browserName': 'MiniBrowser',
-                        'webkitgtk:browserOptions': {'binary': MINIBROWSER,
-                                                     'args': ['--automation']}}
-        try:
-            driver = webdriver.Remote(command_executor=f'http://127.0.0.1:{port}',
-                                      desired_capabilities=capabilities)
-        except BaseException:
-            self.stop()
-            raise
-        driver.set_script_timeout(120)
-        super().__init__(driver, 'WebKitGTK', driver.capabilities.get('browserVersion', '?'))
-
-    def quit(self):
-        super().quit()
-        self.stop()
-
-    def stop(self):
-        self.service.terminate()
-        self.service.wait()
-
-
-class FirefoxEngine:
-    """Firefox ESR over WebDriver BiDi, with no driver in between."""
-
-    def __init__(self):
-        port = free_port()
-        self.profile = tempfile.mkdtemp(prefix='quorvane-bench-firefox-')
-        self.process = subprocess.Popen(
-            ['firefox-esr', '--headless', '--no-remote', '--profile', self.profile,
-             f'--remote-debugging-port={port}', 'about:blank'],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        try:
-            self.connect(port)
-        except BaseException:
-            self.stop()
-            raise
-
-    def connect(self, port):
-        for _ in range(200):
-            try:
-                # Firefox refuses a socket whose handshake names an origin.
-                self.socket = websocket.create_connection(f'ws://127.0.0.1:{port}/session',
-                                                          suppress_origin=True)
-                break
-            except OSError:
-                time.sleep(0.1)
-        else:
-            raise RuntimeError('Firefox did not open its WebDriver BiDi socket')
-        self.next_id = 0
-        session = self.command('session.new', {'capabilities': {}})
-        self.name = 'Firefox ESR'
-        self.version = session['capabilities'].get('browserVersion', '?')
-        self.context = self.command('browsingContext.getTree', {})['contexts'][0]['context']
-
-    def command(self, method, params):
-        self.next_id += 1
-        self.socket.send(json.dumps({'id': self.next_id, 'method': method, 'params': params}))
-        while True:
-            message = json.loads(self.socket.recv())
-            if message.get('id') != self.next_id:
-                continue  # an event
-            if message.get('type') == 'error':
-                raise RuntimeError(f'{method}: {message.get("message")}')
-            return message['result']
-
-    def get(self, url):
-        self.command('browsingContext.navigate',
-                     {'context': self.context, 'url': url, 'wait': 'complete'})
-
-    def call(self, function, *args):
-        result = self.command('script.callFunction', {
-            'functionDeclaration': function, 'awaitPromise': True,
-            'target': {'context': self.context},
-            'arguments': [to_remote(arg) for arg in args]})
-        if result.get('type') == 'exception':
-            raise RuntimeError(result['exceptionDetails']['text'])
-        return from_remote(result['result'])
-
-    def quit(self):
-        try:
-            self.command('session.end', {})
-        except (RuntimeError, OSError, websocket.WebSocketException):
-            pass
-        self.stop()
-
-    def stop(self):
-        self.process.terminate()
-        self.process.wait()
-        shutil.rmtree(self.profile, ignore_errors=True)
-
-
-def to_remote(value):
-    if isinstance(value, list):
-        return {'type': 'array', 'value': [to_remote(v) for v in value]}
-    if isinstance(value, (int, float)):
-        return {'type': 'number', 'value': value}
-    return {'type': 'string', 'value': str(value)}
-
-
-def from_remote(value):
-    return value.get('value')
-
-
-ENGINES = {'chromium': chromium, 'firefox': FirefoxEngine, 'webkit': WebKitEngine}
 
 
 def searched_duels(bench, seed):
@@ -290,18 +149,6 @@ def tenth_click(engine, url):
     return engine.call(CLICK_ODDS)
 
 
-def start_display():
-    """An X display for WebKitGTK, which has no headless mode of its own."""
-    if os.environ.get('DISPLAY'):
-        return None
-    display = ':' + str(90 + os.getpid() % 9)
-    process = subprocess.Popen(['Xvfb', display, '-screen', '0', '1280x900x24'],
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.environ['DISPLAY'] = display
-    time.sleep(1)
-    return process
-
-
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('site', type=Path)
@@ -329,12 +176,12 @@ def main():
     server = serve.make_server(site, 0)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     url = f'http://127.0.0.1:{server.server_address[1]}/'
-    display = start_display()
+    display = engines.display() if 'webkit' in options.engines else None
     columns = {}
     tenth = {}
     try:
         for key in options.engines.split(','):
-            engine = ENGINES[key]()
+            engine = Engine(key)
             try:
                 columns[f'{engine.name} {engine.version}'] = [
                     first_click(engine, url, kind, fields) for kind, fields in duels]

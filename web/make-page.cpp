@@ -12,6 +12,9 @@
 //   {{input:NAME}}        a parameter field's attributes: id, value, length limit, name
 //   {{parameter-fields}}  the parameter fields' ids in the engine's order, as JSON
 //   {{page:NAME}}         one of the page's own texts (form/pagetext.h)
+//   {{versioned:FILE}}    FILE's address with a mark of its contents, "FILE?v=…", so
+//                         that no browser keeps an older copy under that address
+//                         (FILE is read from the output's folder)
 //   {{colour:SCHEME:NAME}} a colour of the light or dark scheme as CSS writes it:
 //                         face, field, border, player1, player2, both, nobody
 //   {{caption}} {{site-address}} {{odds-failed}}
@@ -28,6 +31,7 @@
 #include "form/helptext.h"
 #include "form/pagetext.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -138,6 +142,29 @@ std::optional<std::string> colour(std::string_view name)
     return std::nullopt;
 }
 
+// The folder the page is written to, where the files it links to are.
+std::string &outputFolder()
+{
+    static std::string folder;
+    return folder;
+}
+
+// FILE?v= and 16 hexadecimal digits of FNV-1a over its contents: a mark that
+// changes with them (for no browser's caches to mix versions; nothing rests
+// on it being hard to forge), or nothing when the file cannot be read.
+std::optional<std::string> versioned(std::string_view file)
+{
+    std::ifstream in(outputFolder() + std::string(file), std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::uint64_t hash = 0xcbf29ce484222325u;
+    for (std::istreambuf_iterator<char> c(in), end; c != end; ++c)
+        hash = (hash ^ static_cast<unsigned char>(*c)) * 0x100000001b3u;
+    char mark[17];
+    std::snprintf(mark, sizeof mark, "%016llx", static_cast<unsigned long long>(hash));
+    return escaped(file) + "?v=" + mark;
+}
+
 std::optional<std::string> expand(std::string_view placeholder)
 {
     const std::size_t colon = placeholder.find(':');
@@ -146,6 +173,8 @@ std::optional<std::string> expand(std::string_view placeholder)
         const std::string_view name = placeholder.substr(colon + 1);
         if (what == "colour")
             return colour(name);
+        if (what == "versioned")
+            return versioned(name);
         if (what == "page") {
             const std::string_view text = form::pageText(name);
             return text.empty() ? std::nullopt : std::optional(escaped(text));
@@ -218,6 +247,8 @@ int main(int argc, char *argv[])
         std::fputs("usage: make-page TEMPLATE OUTPUT\n", stderr);
         return 2;
     }
+    const std::string output = argv[2];
+    outputFolder() = output.substr(0, output.find_last_of('/') + 1);
     std::ifstream in(argv[1], std::ios::binary);
     const std::string page{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (!in.good() && !in.eof()) {

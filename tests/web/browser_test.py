@@ -1,6 +1,7 @@
 #!/usr/bin/python3
-"""The web page in Debian's Chromium, headless, through chromium-driver and
-Selenium, served from 127.0.0.1 as a static host would serve it: the
+"""The web page in one of the three browser engines Debian ships (Chromium,
+WebKitGTK, Firefox ESR: see engines.py), served from 127.0.0.1 as a static
+host would serve it: the
 window's texts and odds, real key presses, bad fields and bad links, the
 dice of a duel, late odds, copying and what live regions announce, the
 chart's geometry, the layout on phones and on a wide screen, results
@@ -10,6 +11,8 @@ rules.
 
     tests/web/browser_test.py SITE_DIR NATIVE_BUILD_DIR AXE_SCRIPT [SCREENSHOT_DIR]
 
+QUORVANE_BROWSER picks the engine: chromium (the default), webkit or
+firefox. What an engine's automation cannot do is skipped there, saying why.
 QUORVANE_WEB_TESTS (say "PageTest.test_links OfflineTest") runs only those.
 
 NATIVE_BUILD_DIR holds the Linux build, whose window the page is held
@@ -18,6 +21,7 @@ against (tools/window-texts) and whose log checker judges the logs.
 import importlib.machinery
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -28,11 +32,7 @@ import unittest
 from pathlib import Path
 from urllib.parse import urlencode
 
-from selenium import webdriver
 from selenium.common.exceptions import NoAlertPresentException
-from selenium.webdriver.chrome.options import Options
-from selenium.webdriver.chrome.service import Service
-from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
@@ -41,6 +41,11 @@ REPO = Path(__file__).resolve().parents[2]
 SITE, NATIVE, AXE = (Path(arg).resolve() for arg in sys.argv[1:4])
 SCREENSHOTS = Path(sys.argv[4]) if len(sys.argv) > 4 else None
 serve = importlib.machinery.SourceFileLoader('serve', str(REPO / 'tools/web/serve')).load_module()
+sys.path.insert(0, str(Path(__file__).parent))
+import engines  # noqa: E402  (found beside this file)
+
+ENGINE = os.environ.get('QUORVANE_BROWSER', 'chromium')
+actions = engines.actions
 
 INPUT_ERROR = 'Внимание! Ошибка при вводе начальных характеристик!'
 NOT_YET = 'Ещё не рассчитано!'
@@ -77,16 +82,13 @@ class Site:
 
 
 def start_browser():
-    options = Options()
-    options.binary_location = '/usr/bin/chromium'
-    for argument in ['--headless=new', '--no-sandbox', '--disable-dev-shm-usage', '--disable-gpu',
-                     '--no-first-run', '--disable-background-networking', '--disable-sync',
-                     '--disable-component-update', '--disable-quic', '--window-size=1280,900']:
-        options.add_argument(argument)
-    options.add_argument('--user-data-dir=' + tempfile.mkdtemp(prefix='quorvane-chromium-'))
-    browser = webdriver.Chrome(service=Service('/usr/bin/chromedriver'), options=options)
-    browser.set_script_timeout(60)
-    return browser
+    return engines.start(ENGINE)
+
+
+def needs_devtools(test, what):
+    """Skips `test` where the browser has no Chromium DevTools protocol."""
+    if not test.browser.has_cdp:
+        test.skipTest(f'{engines.NAMES[ENGINE]}: {what} needs the DevTools protocol')
 
 
 class PageTest(unittest.TestCase):
@@ -94,9 +96,11 @@ class PageTest(unittest.TestCase):
     def setUpClass(cls):
         cls.site = Site(SITE)
         cls.browser = start_browser()
-        cls.browser.execute_cdp_cmd('Browser.grantPermissions', {
-            'origin': cls.site.url.rstrip('/'),
-            'permissions': ['clipboardReadWrite', 'clipboardSanitizedWrite']})
+        print(f'{engines.NAMES[ENGINE]} {cls.browser.version}', file=sys.stderr)
+        if cls.browser.has_cdp:
+            cls.browser.execute_cdp_cmd('Browser.grantPermissions', {
+                'origin': cls.site.url.rstrip('/'),
+                'permissions': ['clipboardReadWrite', 'clipboardSanitizedWrite']})
 
     @classmethod
     def tearDownClass(cls):
@@ -133,7 +137,19 @@ class PageTest(unittest.TestCase):
         """Presses "Рассчитать дуэль" and waits for the engine's answer."""
         self.find('btn1').click()
         self.wait_until(lambda: self.text_of('edt7') or self.text_of('edt9'), what='a duel')
+        self.settle()
         return self.text_of('edt7'), self.text_of('edt8'), self.text_of('edt9')
+
+    def settle(self):
+        """Waits until the page has stopped scrolling (results glide into view)."""
+        self.browser.execute_async_script('''
+            const done = arguments[0];
+            let last = -1;
+            const look = () => {
+                if (window.scrollY === last) done();
+                else { last = window.scrollY; setTimeout(look, 100); }
+            };
+            look();''')
 
     def open_odds(self):
         self.find('btnOdds').click()
@@ -214,10 +230,11 @@ class PageTest(unittest.TestCase):
                         limit = control['maxLength'] if control['maxLength'] < 32767 else -1
                         self.assertEqual(page['maxLength'], limit)
                     heard = control['accessibleName']
-                    if heard and not name.startswith('valOdds'):
+                    if heard and not name.startswith('valOdds') and ENGINE != 'firefox':
+                        # (Firefox's BiDi gives no accessible names; axe checks them.)
                         self.assertEqual(self.find(name).accessible_name, heard)
             if view:
-                ActionChains(self.browser).send_keys(Keys.ESCAPE).perform()
+                actions(self.browser).send_keys(Keys.ESCAPE).perform()
 
     def test_odds_are_the_windows(self):
         """The odds overlay shows what the window's shows: exact and sampled alike."""
@@ -231,8 +248,9 @@ class PageTest(unittest.TestCase):
                              'valOddsNobody', 'valOddsMoves']:
                     self.assertEqual(self.text_of(name), window[name], name)
                 self.assertEqual(self.text_of('oddsLengths'), window['lengths'])
-                bars = self.script('return document.querySelectorAll("#OddsChart rect").length')
-                self.assertGreater(bars, 0)
+                self.wait_until(lambda: self.script(
+                    'return document.querySelectorAll("#OddsChart rect").length') > 0,
+                    what='the chart\'s bars')
 
     # ---- typing ----
 
@@ -240,7 +258,7 @@ class PageTest(unittest.TestCase):
         """Typed with real key presses, the duel type picked with the arrows, Enter in a field."""
         self.open()
         self.find('edt1').click()
-        keys = ActionChains(self.browser)
+        keys = actions(self.browser)
         # The fields in the page's order: player 1's, then player 2's, as they stand.
         for value in ['20', '4', '4', '3', '22', '4', '4', '3']:
             keys.key_down(Keys.CONTROL).send_keys('a').key_up(Keys.CONTROL).send_keys(value)
@@ -378,7 +396,7 @@ class PageTest(unittest.TestCase):
         self.assertTrue(self.shown('HelpPanel'))
         self.assertFalse(self.shown('OddsPanel'))
         self.assertEqual(self.script('return document.activeElement.id'), 'HelpPanel')
-        ActionChains(self.browser).send_keys(Keys.ESCAPE).perform()
+        actions(self.browser).send_keys(Keys.ESCAPE).perform()
         # Kept: the next click shows them at once.
         self.assertTrue(self.script('''
             document.getElementById('btnOdds').click();
@@ -417,15 +435,15 @@ class PageTest(unittest.TestCase):
                                       ('btnOdds', 'OddsPanel', 'ForOddsClose')]:
             with self.subTest(panel=panel):
                 self.script('document.getElementById(arguments[0]).focus()', opener)
-                ActionChains(self.browser).send_keys(Keys.ENTER).perform()
+                actions(self.browser).send_keys(Keys.ENTER).perform()
                 self.wait_until(lambda: self.shown(panel), what=panel)
                 self.assertEqual(self.script('return document.activeElement.id'), panel)
                 self.assertFalse(self.shown('btn1'))  # the overlay stands in for the window
-                ActionChains(self.browser).send_keys(Keys.ESCAPE).perform()
+                actions(self.browser).send_keys(Keys.ESCAPE).perform()
                 self.assertFalse(self.shown(panel))
                 self.assertEqual(self.script('return document.activeElement.id'), opener)
                 self.script('document.getElementById(arguments[0]).focus()', opener)
-                ActionChains(self.browser).send_keys(Keys.SPACE).perform()
+                actions(self.browser).send_keys(Keys.SPACE).perform()
                 self.wait_until(lambda: self.shown(panel), what=panel)
                 self.find(closer).click()
                 self.assertFalse(self.shown(panel))
@@ -441,6 +459,7 @@ class PageTest(unittest.TestCase):
 
     def test_copying(self):
         """Each log, and both as two lines, as they are pasted into a forum post."""
+        needs_devtools(self, 'reading the clipboard back')
         self.open(link(WORKED, 2))
         log1, log2, _ = self.calculate()
         read = 'navigator.clipboard.readText().then(arguments[0], () => arguments[0](null))'
@@ -508,11 +527,14 @@ class PageTest(unittest.TestCase):
 
     def test_results_come_into_view(self):
         """On a phone the logs, or the input error, are in view after a tap on the button."""
+        # (Less motion can be asked for through the DevTools protocol only.)
+        motions = ['no-preference', 'reduce'] if self.browser.has_cdp else ['no-preference']
         for width in NARROW:
-            for motion in ['no-preference', 'reduce']:
+            for motion in motions:
                 with self.subTest(width=width, motion=motion):
-                    self.browser.execute_cdp_cmd('Emulation.setEmulatedMedia', {
-                        'features': [{'name': 'prefers-reduced-motion', 'value': motion}]})
+                    if self.browser.has_cdp:
+                        self.browser.execute_cdp_cmd('Emulation.setEmulatedMedia', {
+                            'features': [{'name': 'prefers-reduced-motion', 'value': motion}]})
                     self.browser.set_window_size(width, 740)
                     self.browser.get(self.site.url + link(WORKED, 2))
                     self.assertFalse(self.in_view('edt7'))
@@ -524,7 +546,8 @@ class PageTest(unittest.TestCase):
                     self.find('edt1').clear()
                     self.find('btn1').click()
                     self.wait_until(lambda: self.in_view('edt9'), what='the input error in view')
-        self.browser.execute_cdp_cmd('Emulation.setEmulatedMedia', {'features': []})
+        if self.browser.has_cdp:
+            self.browser.execute_cdp_cmd('Emulation.setEmulatedMedia', {'features': []})
 
     def test_keyboard_for_letters(self):
         """Fields bring up digits; a tap gives letters and signs and takes the focus back."""
@@ -555,6 +578,10 @@ class PageTest(unittest.TestCase):
             with self.subTest(kind=kind, fields=fields):
                 self.open(link(fields, kind))
                 self.open_odds()
+                # (drawn once the chart has its width on the screen)
+                self.wait_until(lambda: self.script(
+                    'return document.querySelector("#OddsChart line.axis") !== null'),
+                    what='the chart')
                 problems = self.script('''
                     const svg = document.getElementById('OddsChart');
                     const axis = svg.querySelector('line.axis');
@@ -634,7 +661,7 @@ class PageTest(unittest.TestCase):
                             'return document.getElementById("AboutImg").complete'))
                     self.assertEqual(self.layout_problems(width in NARROW), [], panel)
                     self.screenshot(f'{panel}-{width}')
-                    ActionChains(self.browser).send_keys(Keys.ESCAPE).perform()
+                    actions(self.browser).send_keys(Keys.ESCAPE).perform()
 
     # ---- accessibility ----
 
@@ -650,9 +677,16 @@ class PageTest(unittest.TestCase):
 
     def test_axe(self):
         """axe-core finds no WCAG 2.1 A or AA violation, light or dark, on any view."""
-        for width, scheme in [(360, 'light'), (1280, 'light'), (360, 'dark')]:
-            self.browser.execute_cdp_cmd('Emulation.setEmulatedMedia', {
-                'features': [{'name': 'prefers-color-scheme', 'value': scheme}]})
+        schemes = [(360, 'light'), (1280, 'light')]
+        if self.browser.has_cdp:
+            schemes.append((360, 'dark'))
+        else:
+            print(f'\n  {engines.NAMES[ENGINE]}: the dark scheme is checked in Chromium only'
+                  ' (choosing it needs the DevTools protocol)', file=sys.stderr)
+        for width, scheme in schemes:
+            if self.browser.has_cdp:
+                self.browser.execute_cdp_cmd('Emulation.setEmulatedMedia', {
+                    'features': [{'name': 'prefers-color-scheme', 'value': scheme}]})
             self.open(link(WORKED, 2), width)
             self.calculate()
             with self.subTest(width=width, scheme=scheme, view='window'):
@@ -663,8 +697,9 @@ class PageTest(unittest.TestCase):
                     self.find(opener).click()
                     self.wait_until(lambda: self.shown(panel), what=panel)
                     self.assertEqual(self.axe_violations(), [])
-                    ActionChains(self.browser).send_keys(Keys.ESCAPE).perform()
-        self.browser.execute_cdp_cmd('Emulation.setEmulatedMedia', {'features': []})
+                    actions(self.browser).send_keys(Keys.ESCAPE).perform()
+        if self.browser.has_cdp:
+            self.browser.execute_cdp_cmd('Emulation.setEmulatedMedia', {'features': []})
 
 
 class OfflineTest(unittest.TestCase):
@@ -753,7 +788,7 @@ class WorkerFailureTest(unittest.TestCase):
                 wait.until(lambda b: b.find_element(By.ID, 'OddsPanel').is_displayed(),
                            message=f'no odds (attempt {attempt + 1})')
                 self.assertEqual(browser.find_element(By.ID, 'valOddsPlayer1').text, '26,5 %')
-                ActionChains(browser).send_keys(Keys.ESCAPE).perform()
+                actions(browser).send_keys(Keys.ESCAPE).perform()
                 browser.find_element(By.ID, 'edt1').send_keys(Keys.END, Keys.BACKSPACE, '0')
             self.assertFalse(browser.find_element(By.ID, 'engineFailed').is_displayed())
         finally:
@@ -793,8 +828,16 @@ class ReleaseTest(unittest.TestCase):
             script + f"\ndocument.documentElement.dataset.script = '{version}';\n",
             encoding='utf-8')
         style = (SITE / 'style.css').read_text(encoding='utf-8')
-        (folder / 'style.css').write_text(style + f'\n:root {{ --site: "{version}"; }}\n',
-                                          encoding='utf-8')
+        style += f'\n:root {{ --site: "{version}"; }}\n'
+        (folder / 'style.css').write_text(style, encoding='utf-8')
+        # The page links its style sheet by an address that changes with it, as
+        # the build writes it.
+        mark = 0xcbf29ce484222325
+        for byte in style.encode('utf-8'):
+            mark = ((mark ^ byte) * 0x100000001b3) % 2**64
+        page = (folder / 'index.html').read_text(encoding='utf-8')
+        page = re.sub(r'style\.css\?v=[0-9a-f]{16}', f'style.css?v={mark:016x}', page)
+        (folder / 'index.html').write_text(page, encoding='utf-8')
         files = [name for name in json.loads(self.files_of(SITE)) if name != './']
         subprocess.run(['cmake', f'-DSITE={folder}', f'-DTEMPLATE={REPO}/web/sw.js.in',
                         f'-DOUTPUT={folder}/sw.js', '-DFILES=' + ','.join(files),
@@ -847,6 +890,9 @@ class ReleaseTest(unittest.TestCase):
             message='the service worker did not take over')
 
     def test_next_version_whole(self):
+        if ENGINE == 'webkit':
+            self.skipTest('WebKitGTK: its automation keeps no HTTP cache, so no stale copy'
+                          ' could reach the new version')
         for headers, cache_control in [('max-age', 'max-age=3600'), ('old files', None)]:
             with self.subTest(headers=headers), tempfile.TemporaryDirectory() as folder:
                 self.make_version(folder, '1')
@@ -867,8 +913,10 @@ class ReleaseTest(unittest.TestCase):
                             message='no word of the new version')
                         self.assertEqual(self.version_shown(browser), ['1', '1', '1'])
                         browser.find_element(By.ID, 'reload').click()
-                        WebDriverWait(browser, 20).until(lambda b: b.execute_script(
-                            'return document.readyState') == 'complete')
+                        WebDriverWait(browser, 20, poll_frequency=0.1).until(
+                            lambda b: self.version_shown(b) != ['1', '1', '1']
+                            and b.execute_script('return document.readyState') == 'complete',
+                            message='the reload did not bring another version')
                     self.assertEqual(self.version_shown(browser), ['2', '2', '2'])
                     self.assertFalse(browser.find_element(By.ID, 'newVersion').is_displayed())
 
@@ -905,5 +953,11 @@ class ReleaseTest(unittest.TestCase):
 
 
 if __name__ == '__main__':
+    xvfb = engines.display() if ENGINE == 'webkit' else None
     chosen = os.environ.get('QUORVANE_WEB_TESTS', '').split()
-    unittest.main(argv=sys.argv[:1] + chosen, verbosity=2)
+    try:
+        result = unittest.main(argv=sys.argv[:1] + chosen, verbosity=2, exit=False).result
+    finally:
+        if xvfb:
+            xvfb.terminate()
+    sys.exit(0 if result.wasSuccessful() else 1)
