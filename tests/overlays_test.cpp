@@ -1,3 +1,4 @@
+#include "gatedodds.h"
 #include "windowfixture.h"
 
 #include "duel/odds.h"
@@ -37,40 +38,6 @@ public slots:
 };
 
 using Fixture = WindowFixture;
-
-// Odds that are worked out only when the test lets them: each calculation
-// records its duel, then waits (at most ten seconds) to be released.
-class GatedOdds {
-public:
-    TForm1::OddsFunction function() const
-    {
-        return [state = m_state](const duel::DuelSetup &setup) {
-            {
-                const std::lock_guard lock(state->mutex);
-                state->asked.push_back(setup);
-            }
-            state->gate.tryAcquire(1, 10'000);
-            return duel::duelOdds(setup);
-        };
-    }
-
-    // Lets one waiting calculation, or the next one to start, finish.
-    void release() const { m_state->gate.release(); }
-
-    std::vector<duel::DuelSetup> asked() const
-    {
-        const std::lock_guard lock(m_state->mutex);
-        return m_state->asked;
-    }
-
-private:
-    struct State {
-        QSemaphore gate;
-        std::mutex mutex;
-        std::vector<duel::DuelSetup> asked;
-    };
-    std::shared_ptr<State> m_state = std::make_shared<State>();
-};
 
 // The odds overlay shows `line` alone, in place of any odds.
 void expectOnlyTheLine(const Fixture &f, std::string_view line)

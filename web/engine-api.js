@@ -4,6 +4,9 @@
 //
 //   const answer = quorvaneAsk(engine, 'duel', kind, texts);
 //
+// `op` is 'duel' (play one), 'odds' (work them out) or 'setup' (which duel
+// the fields describe, the same text for the same duel however written).
+//
 // The field texts go over as UTF-8, byte for byte (a text may hold any
 // character, NUL included); the answer is the engine's JSON, read back. When
 // that fails the answer is {failed: true, stopped}: `stopped` when the engine
@@ -20,7 +23,8 @@ function quorvaneAsk(engine, op, kind, fields) {
                 return { failed: true, stopped: false }; // refused: nowhere to write
             engine.HEAPU8.set(bytes, at);
         }
-        const call = op === 'odds' ? engine._quorvane_odds : engine._quorvane_duel;
+        const call = { duel: engine._quorvane_duel, odds: engine._quorvane_odds,
+                       setup: engine._quorvane_setup }[op];
         reply = engine.UTF8ToString(call(kind));
     } catch {
         return { failed: true, stopped: true };

@@ -200,6 +200,27 @@ EMSCRIPTEN_KEEPALIVE const char *quorvane_duel(int kind)
     return answer(json.close('}'));
 }
 
+// Which duel the fields describe, as validated numbers: {"setup": text}, the
+// same text for the same duel however its numbers are written ("20", "$14"),
+// or {"error"} with the input error.
+EMSCRIPTEN_KEEPALIVE const char *quorvane_setup(int kind)
+{
+    Json json;
+    json.open('{');
+    const std::optional<duel::DuelSetup> setup = setupFromFields(kind);
+    if (!setup) {
+        json.key("error").value(duel::kInputErrorText);
+        return answer(json.close('}'));
+    }
+    std::string text = std::to_string(static_cast<int>(setup->kind));
+    for (const duel::DuelistStats *player : {&setup->player1, &setup->player2}) {
+        for (const std::int32_t value : {player->bp, player->firearm, player->melee, player->armour})
+            text += ' ' + std::to_string(value);
+    }
+    json.key("setup").value(text);
+    return answer(json.close('}'));
+}
+
 // The odds of the duel the fields describe, as the odds overlay shows them:
 // {"error"} with the input error or the line that they could not be worked
 // out; otherwise the texts, the chart's plan and its bars:

@@ -23,8 +23,6 @@ const overlays = new Overlays($('mainView'));
 
 const checkedKind = () => kinds.findIndex((radio) => radio.checked);
 const fieldTexts = () => fields.map((field) => field.value);
-// What the odds depend on: the duel type and the field texts as they stand.
-const duelSnapshot = () => JSON.stringify([checkedKind(), ...fieldTexts()]);
 
 // ---- The link to the duel ----
 
@@ -152,7 +150,7 @@ async function copy(text) {
 // ---- The odds ----
 
 // Whether odds are being worked out, and "%" was clicked again meanwhile; the
-// duel whose odds the overlay holds (its snapshot); the chart shown.
+// duel whose odds the overlay holds; the chart shown.
 let oddsRunning = false;
 let oddsAskedAgain = false;
 let oddsHeld = null;
@@ -176,13 +174,38 @@ function fillOddsPanel(answer) {
     $('oddsLengths').textContent = answer.lengths;
 }
 
-// Shows the odds of the duel the fields describe. They are worked out in
-// their worker and shown when ready, if the fields still describe that duel
-// and the user has not gone on to help, About or a calculation meanwhile;
-// then they are kept for the next click. A click while odds are being worked
-// out asks for the fields as they are once that ends.
+// The duel the fields describe: {setup} (one text for one duel, however its
+// numbers are written) or {error} (the input error), or {stopped}.
+const describedDuel = () => askFirst(forDuels, 'setup', checkedKind(), fieldTexts());
+
+function showOddsPanel() {
+    if (!movedOnFromOdds)
+        overlays.show(oddsPanel, $('btnOdds'));
+}
+
+// "%": the odds of the duel the fields describe, by the rules the window
+// follows too (tests/odds_request_cases.json). Invalid fields give the input
+// error at once, and odds worked out before come at once; others are worked
+// out in the worker and shown when ready, if the fields still describe that
+// duel and the user has not gone on to help, About or a calculation
+// meanwhile, then kept for the next click. A click while odds are being
+// worked out asks for the fields as they are once those are ready.
 async function showOdds() {
     movedOnFromOdds = false;
+    const duel = await describedDuel();
+    if (duel.stopped) {
+        engineFailed(true);
+        return;
+    }
+    if (duel.error !== undefined || duel.setup === oddsHeld) {
+        oddsAskedAgain = false;
+        if (duel.error !== undefined) {
+            fillOddsPanel(duel);
+            oddsHeld = null;
+        }
+        showOddsPanel();
+        return;
+    }
     if (oddsRunning) {
         oddsAskedAgain = true;
         return;
@@ -190,27 +213,28 @@ async function showOdds() {
     oddsRunning = true;
     document.body.classList.add('busy');
     try {
+        let setup = duel.setup;
         for (;;) {
-            oddsAskedAgain = false;
-            const snapshot = duelSnapshot();
-            if (oddsHeld !== snapshot) {
-                let answer = await askFirst(forOdds, 'odds', checkedKind(), fieldTexts());
-                if (answer.stopped) {
-                    engineFailed(true);
-                    return;
-                }
-                if (answer.failed)
-                    answer = { error: oddsPanel.dataset.failed };
-                if (duelSnapshot() !== snapshot) {
-                    if (oddsAskedAgain)
-                        continue; // the fields as they are now, next
-                    return;       // dropped: they describe another duel
-                }
-                fillOddsPanel(answer);
-                oddsHeld = answer.error === undefined ? snapshot : null;
+            let answer = await askFirst(forOdds, 'odds', checkedKind(), fieldTexts());
+            if (answer.stopped) {
+                engineFailed(true);
+                return;
             }
-            if (!movedOnFromOdds)
-                overlays.show(oddsPanel, $('btnOdds'));
+            if (answer.failed)
+                answer = { error: oddsPanel.dataset.failed };
+            const now = await describedDuel();
+            const askedAgain = oddsAskedAgain;
+            oddsAskedAgain = false;
+            if (now.setup !== setup) {
+                if (askedAgain && now.setup !== undefined) {
+                    setup = now.setup; // the fields as they are now, next
+                    continue;
+                }
+                return;                // dropped: they describe another duel
+            }
+            fillOddsPanel(answer);
+            oddsHeld = answer.error === undefined ? setup : null;
+            showOddsPanel();
             return;
         }
     } finally {

@@ -397,10 +397,12 @@ class PageTest(unittest.TestCase):
         self.assertFalse(self.shown('OddsPanel'))
         self.assertEqual(self.script('return document.activeElement.id'), 'HelpPanel')
         actions(self.browser).send_keys(Keys.ESCAPE).perform()
-        # Kept: the next click shows them at once.
-        self.assertTrue(self.script('''
+        # Kept: the next click shows them at once (in the page's own turn of
+        # its tasks, without the worker).
+        self.assertTrue(self.browser.execute_async_script('''
+            const done = arguments[0];
             document.getElementById('btnOdds').click();
-            return !document.getElementById('OddsPanel').hidden;'''))
+            setTimeout(() => done(!document.getElementById('OddsPanel').hidden), 0);'''))
         self.assertEqual(self.text_of('valOddsPlayer1'), '26,5 %')
 
         # "Рассчитать дуэль" moves on from the odds too: they do not open over the logs.
@@ -761,6 +763,156 @@ class BrokenSiteTest(unittest.TestCase):
                     site.stop()
 
 
+class OddsRequestTest(unittest.TestCase):
+    """The rules of a request for the odds, from the table the window's tests
+    run too (tests/odds_request_cases.json), over a worker whose odds are
+    handed back only when the test says."""
+
+    # The page's worker with a gate: odds are worked out when asked, and
+    # handed back one at a time when the page's test says "finish"; "state"
+    # hears how many were asked for and handed back.
+    GATED_WORKER = """
+        importScripts('quorvane-engine.js', 'engine-api.js');
+        let engine = null, asked = 0, finished = 0, credit = 0;
+        const held = [];
+        const handBack = () => {
+            while (credit > 0 && held.length > 0) {
+                credit--;
+                finished++;
+                postMessage(held.shift());
+            }
+        };
+        QuorvaneEngine().then((module) => {
+            engine = module;
+            postMessage({type: 'ready'});
+        });
+        onmessage = (event) => {
+            const {id, op, kind, fields, gate} = event.data;
+            if (gate) {
+                if (gate === 'finish') {
+                    credit++;
+                    handBack();
+                }
+                postMessage({type: 'gate', asked, finished});
+                return;
+            }
+            const answer = {type: 'answer', id, answer: quorvaneAsk(engine, op, kind, fields)};
+            if (op !== 'odds') {
+                postMessage(answer);
+                return;
+            }
+            asked++;
+            held.push(answer);
+            handBack();
+        };"""
+    # Loaded before the page's own scripts: keeps the page's worker where the
+    # test can speak to its gate.
+    WORKER_HOOK = """
+        window.Worker = class extends Worker {
+            constructor(...args) {
+                super(...args);
+                window.gatedWorker = this;
+            }
+        };"""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.TemporaryDirectory()
+        shutil.copytree(SITE, cls.folder.name, dirs_exist_ok=True)
+        (Path(cls.folder.name) / 'sw.js').unlink()
+        folder = Path(cls.folder.name)
+        (folder / 'engine-worker.js').write_text(cls.GATED_WORKER, encoding='utf-8')
+        (folder / 'worker-hook.js').write_text(cls.WORKER_HOOK, encoding='utf-8')
+        page = (folder / 'index.html').read_text(encoding='utf-8')
+        (folder / 'index.html').write_text(
+            page.replace('<script ', '<script src="worker-hook.js"></script>\n<script ', 1),
+            encoding='utf-8')
+        cls.site = Site(cls.folder.name)
+        cls.browser = start_browser()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.quit()
+        cls.site.stop()
+        cls.folder.cleanup()
+
+    def gate(self, message):
+        """Says `message` to the worker's gate; its answer: {asked, finished}."""
+        return self.browser.execute_async_script('''
+            const [message, done] = arguments;
+            const worker = window.gatedWorker;
+            const heard = (event) => {
+                if (event.data.type !== 'gate') return;
+                worker.removeEventListener('message', heard);
+                done(event.data);
+            };
+            worker.addEventListener('message', heard);
+            worker.postMessage({gate: message});''', message)
+
+    def wait_until(self, condition, what):
+        WebDriverWait(self.browser, 20, poll_frequency=0.05).until(
+            lambda _: condition(), message=f'{what} did not come about in 20 s')
+
+    def run_step(self, step):
+        what = step[0]
+        if what in ('enter', 'set', 'kind'):
+            changes = (list(zip(FIELD_IDS, step[1])) if what == 'enter'
+                       else [(step[1], step[2])] if what == 'set' else [])
+            self.browser.execute_script('''
+                const [changes, kind] = arguments;
+                for (const [id, text] of changes) {
+                    const field = document.getElementById(id);
+                    field.value = text;
+                    field.dispatchEvent(new Event('input', {bubbles: true}));
+                }
+                if (kind !== null) {
+                    const radio = document.getElementById('fire' + (kind + 1));
+                    radio.checked = true;
+                    radio.dispatchEvent(new Event('change', {bubbles: true}));
+                }''', changes, step[1] if what == 'kind' else None)
+        elif what == 'click':
+            self.browser.execute_script('document.getElementById(arguments[0]).click()', step[1])
+        elif what == 'finish':
+            # Ready, and dealt with: shown, dropped, or followed by the next.
+            before = self.gate('state')['finished']
+            self.gate('finish')
+
+            def dealt_with():
+                state = self.gate('state')
+                busy = self.browser.execute_script(
+                    'return document.body.classList.contains("busy")')
+                return state['finished'] > before and (
+                    not busy or state['asked'] > state['finished'])
+            self.wait_until(dealt_with, 'the odds dealt with')
+        elif what == 'expect':
+            expected = step[1]
+            if 'asked' in expected:
+                self.wait_until(lambda: self.gate('state')['asked'] == expected['asked'],
+                                f'{expected["asked"]} odds asked for')
+            shown = self.browser.execute_script('''
+                return ['OddsPanel', 'HelpPanel', 'AboutPanel']
+                    .find((id) => !document.getElementById(id).hidden) ?? null;''')
+            self.assertEqual(shown, expected['shown'], expected)
+            text = 'return document.getElementById(arguments[0]).textContent'
+            if 'error' in expected:
+                self.assertEqual(self.browser.execute_script(text, 'lblOddsError'), INPUT_ERROR)
+            if 'player1' in expected:
+                self.assertEqual(self.browser.execute_script(text, 'valOddsPlayer1'),
+                                 expected['player1'])
+        else:
+            self.fail(f'an unknown step: {what}')
+
+    def test_follows_the_rules(self):
+        cases = json.loads((REPO / 'tests/odds_request_cases.json').read_text(encoding='utf-8'))
+        for case in cases['cases']:
+            with self.subTest(case=case['name']):
+                self.browser.get(self.site.url)
+                WebDriverWait(self.browser, 20).until(lambda b: b.execute_script(
+                    'return document.readyState') == 'complete')
+                for step in case['steps']:
+                    self.run_step(step)
+
+
 class WorkerFailureTest(unittest.TestCase):
     """A worker that cannot load, or stops, leaves the page's own engine to do its work."""
 
@@ -858,6 +1010,8 @@ class ReleaseTest(unittest.TestCase):
         """Which version each part of the page comes from: page, script, style sheet."""
         return browser.execute_script('''
             const root = document.documentElement;
+            if (!root || document.readyState !== 'complete')
+                return null;  // (a page still loading)
             return [root.dataset.site ?? null, root.dataset.script ?? null,
                     getComputedStyle(root).getPropertyValue('--site').trim()
                         .replaceAll('"', '') || null];''')
@@ -914,8 +1068,7 @@ class ReleaseTest(unittest.TestCase):
                         self.assertEqual(self.version_shown(browser), ['1', '1', '1'])
                         browser.find_element(By.ID, 'reload').click()
                         WebDriverWait(browser, 20, poll_frequency=0.1).until(
-                            lambda b: self.version_shown(b) != ['1', '1', '1']
-                            and b.execute_script('return document.readyState') == 'complete',
+                            lambda b: self.version_shown(b) not in (None, ['1', '1', '1']),
                             message='the reload did not bring another version')
                     self.assertEqual(self.version_shown(browser), ['2', '2', '2'])
                     self.assertFalse(browser.find_element(By.ID, 'newVersion').is_displayed())
