@@ -3,29 +3,30 @@
 
   - every file of the site, raw and gzipped, and the total without the About
     picture (the goal: at most 150 KB gzipped);
-  - in Debian's headless Chromium with a cold cache: when the fields take
-    typing, and when the first duel is shown (the goal: within 1 s);
+  - in each of the three browser engines Debian ships (Chromium, WebKitGTK,
+    Firefox ESR: tests/web/engines.py), with a cold cache: when the fields
+    take typing, and when the first duel is shown, clicked as soon as the
+    page has loaded (the goal: within 1 s);
   - a calculate click, until both logs are shown, for the longest duel there
-    is (101 moves; the goal: under 5 ms);
+    is (101 moves; the goal: under 5 ms), in each engine;
   - the odds of the slowest duels are timed in all three browser engines by
     bench/web_odds_bench.py.
 
-    bench/web_bench.py SITE_DIR      (after make web)
+    bench/web_bench.py SITE_DIR [ENGINES]     (after make web; default
+                                              chromium,webkit,firefox)
 """
 import gzip
 import importlib.machinery
 import statistics
 import sys
-import tempfile
 import threading
 from pathlib import Path
 from urllib.parse import urlencode
 
-from selenium import webdriver
-from selenium.webdriver.chrome.options import Options
-from selenium.webdriver.chrome.service import Service
-
 REPO = Path(__file__).resolve().parents[1]
+sys.path.insert(0, str(REPO / 'tests/web'))
+import engines  # noqa: E402  (the browsers, started as the page's tests start them)
+
 SITE = Path(sys.argv[1]).resolve()
 serve = importlib.machinery.SourceFileLoader('serve', str(REPO / 'tools/web/serve')).load_module()
 KINDS = ['pistols', 'coldarms', 'mixed']
@@ -49,19 +50,6 @@ def sizes():
           f' goal 150 KiB: {"met" if total <= 150 * 1024 else "MISSED"}')
 
 
-def browser():
-    options = Options()
-    options.binary_location = '/usr/bin/chromium'
-    for argument in ['--headless=new', '--no-sandbox', '--disable-dev-shm-usage', '--disable-gpu',
-                     '--no-first-run', '--disable-background-networking', '--disable-sync',
-                     '--disable-component-update', '--window-size=1280,900',
-                     '--user-data-dir=' + tempfile.mkdtemp(prefix='quorvane-bench-')]:
-        options.add_argument(argument)
-    driver = webdriver.Chrome(service=Service('/usr/bin/chromedriver'), options=options)
-    driver.set_script_timeout(120)
-    return driver
-
-
 # Clicks a button and reports the milliseconds until the page shows what was
 # asked for: 'logs' (both logs of a duel), 'answer' (logs or a message),
 # 'odds' (the odds overlay).
@@ -82,36 +70,33 @@ CLICK_UNTIL = '''
     document.getElementById(button).click();'''
 
 
-# Injected into the page before it loads: as soon as the page's scripts have
-# run, "Рассчитать дуэль" is pressed, and the moment the logs appear noted.
+# Run once the page has loaded: presses "Рассчитать дуэль" and reports when
+# both logs are shown, in milliseconds since the navigation began.
 FIRST_DUEL = '''
-    document.addEventListener('DOMContentLoaded', () => {
-        const log = document.getElementById('edt7');
-        new MutationObserver(() => {
-            if (log.textContent.includes('|') && !window.firstDuelShown)
-                window.firstDuelShown = performance.now();
-        }).observe(log, {childList: true, characterData: true, subtree: true});
-        document.getElementById('btn1').click();
-    });'''
+    const finish = arguments[0];
+    const text = (id) => document.getElementById(id).textContent;
+    const look = () => text('edt7').includes('|') && text('edt8').includes('|')
+        ? finish(performance.now()) : setTimeout(look, 1);
+    document.getElementById('btn1').click();
+    look();'''
 
 
-def page_speed(url):
-    driver = browser()
+def page_speed(engine, url):
+    driver = engines.start(engine)  # a fresh profile: nothing cached
     try:
-        driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': FIRST_DUEL})
+        name = f'{engines.NAMES[engine]} {driver.version}'
         driver.get(url + link(2, [999, 1, 1, 999, 999, 1, 1, 999]))
         typable = driver.execute_script(
             'return performance.getEntriesByType("navigation")[0].domInteractive')
-        first = driver.execute_async_script('''
-            const finish = arguments[0];
-            const wait = () => window.firstDuelShown
-                ? finish(window.firstDuelShown) : setTimeout(wait, 10);
-            wait();''')
+        first = driver.execute_async_script(FIRST_DUEL)
         verdict = 'met' if first <= 1000 else 'MISSED'
-        print(f'Cold cache: fields take typing at {typable:.0f} ms, the first duel is shown at'
-              f' {first:.0f} ms after navigation; goal 1000 ms: {verdict}')
-        # Clicks once the page has settled: the site cached for offline use.
-        driver.execute_async_script('navigator.serviceWorker.ready.then(() => arguments[0]())')
+        print(f'{name}, cold cache: fields take typing at {typable:.0f} ms, the first duel is'
+              f' shown at {first:.0f} ms after navigation; goal 1000 ms: {verdict}')
+        # Clicks once the page has settled (and the site is kept for offline use).
+        driver.execute_async_script('''
+            const done = arguments[0];
+            setTimeout(done, 3000);
+            navigator.serviceWorker?.ready.then(() => done());''')
         clicks = []
         for _ in range(50):
             clicks.append(driver.execute_async_script(CLICK_UNTIL, 'btn1', 'logs'))
@@ -119,7 +104,7 @@ def page_speed(url):
                                   "document.getElementById('edt8').textContent = '';")
         slow = sum(1 for ms in clicks if ms >= 5)
         verdict = 'met' if max(clicks) < 5 else 'MISSED'
-        print(f'Calculate click, 101 moves, 50 clicks: median {statistics.median(clicks):.2f} ms,'
+        print(f'  calculate click, 101 moves, 50 clicks: median {statistics.median(clicks):.2f} ms,'
               f' 90th percentile {sorted(clicks)[44]:.2f} ms, slowest {max(clicks):.2f} ms'
               f' ({slow} of 50 at 5 ms or more); goal 5 ms: {verdict}')
         print('  every click, in order (ms):', ' '.join(f'{ms:.1f}' for ms in clicks))
@@ -132,10 +117,15 @@ def main():
     server = serve.make_server(SITE, 0)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     url = f'http://127.0.0.1:{server.server_address[1]}/'
+    chosen = (sys.argv[2] if len(sys.argv) > 2 else 'chromium,webkit,firefox').split(',')
+    display = engines.display() if 'webkit' in chosen else None
     try:
-        page_speed(url)
+        for engine in chosen:
+            page_speed(engine, url)
     finally:
         server.shutdown()
+        if display:
+            display.terminate()
 
 
 if __name__ == '__main__':

@@ -119,17 +119,25 @@ async function calculate(event) {
         return;
     }
     // The results were emptied above; one that comes again (the same input
-    // error twice) is written once the empty region has been seen.
+    // error, or the same draw, twice) is written once the empty region has
+    // been seen, the others at once.
+    const results = [log1, log2, message];
     const after = [answer.log1, answer.log2, answer.message];
-    if (after.some((text, index) => text && text === before[index])) {
+    const again = after.map((text, index) => text !== '' && text === before[index]);
+    results.forEach((result, index) => {
+        if (!again[index])
+            result.textContent = after[index];
+    });
+    bringIntoView(answer.log1 ? $('logs') : $('messageRow'));
+    if (again.some((repeated) => repeated)) {
         await pause();
         if (calculation !== calculations)
             return;
+        results.forEach((result, index) => {
+            if (again[index])
+                result.textContent = after[index];
+        });
     }
-    [log1, log2, message].forEach((result, index) => {
-        result.textContent = after[index];
-    });
-    bringIntoView(answer.message ? $('messageRow') : $('logs'));
 }
 
 // ---- Copying the logs ----
