@@ -530,19 +530,22 @@ class PageTest(unittest.TestCase):
     def test_results_come_into_view(self):
         """On a phone the logs, or the input error, are in view after a tap on the button."""
         # (Less motion can be asked for through the DevTools protocol only.)
+        # A phone's screen, then what is left of it with the on-screen keyboard up.
         motions = ['no-preference', 'reduce'] if self.browser.has_cdp else ['no-preference']
-        for width in NARROW:
+        screens = [(width, 740) for width in NARROW] + [(width, 420) for width in NARROW]
+        for width, height in screens:
             for motion in motions:
-                with self.subTest(width=width, motion=motion):
+                with self.subTest(width=width, height=height, motion=motion):
                     if self.browser.has_cdp:
                         self.browser.execute_cdp_cmd('Emulation.setEmulatedMedia', {
                             'features': [{'name': 'prefers-reduced-motion', 'value': motion}]})
-                    self.browser.set_window_size(width, 740)
+                    self.browser.set_window_size(width, height)
                     self.browser.get(self.site.url + link(WORKED, 2))
                     self.assertFalse(self.in_view('edt7'))
                     self.find('btn1').click()
-                    self.wait_until(lambda: self.in_view('edt7') and self.in_view('edt8'),
-                                    what='the logs in view')
+                    # Both logs, or where they are more than the screen holds, the first.
+                    self.wait_until(lambda: self.in_view('edt7') and (
+                        self.in_view('edt8') or height < 740), what='the logs in view')
                     self.assertEqual(self.script('return document.activeElement.id'), 'btn1')
                     self.script('window.scrollTo(0, 0)')
                     self.find('edt1').clear()
