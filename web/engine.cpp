@@ -167,6 +167,15 @@ const char *answer(const Json &json)
     return text.c_str();
 }
 
+// The answer for fields that describe no duel: {"error"} with the input error.
+const char *inputErrorAnswer()
+{
+    Json json;
+    json.open('{');
+    json.key("error").value(duel::kInputErrorText);
+    return answer(json.close('}'));
+}
+
 } // namespace
 
 extern "C" {
@@ -205,13 +214,11 @@ EMSCRIPTEN_KEEPALIVE const char *quorvane_duel(int kind)
 // or {"error"} with the input error.
 EMSCRIPTEN_KEEPALIVE const char *quorvane_setup(int kind)
 {
+    const std::optional<duel::DuelSetup> setup = setupFromFields(kind);
+    if (!setup)
+        return inputErrorAnswer();
     Json json;
     json.open('{');
-    const std::optional<duel::DuelSetup> setup = setupFromFields(kind);
-    if (!setup) {
-        json.key("error").value(duel::kInputErrorText);
-        return answer(json.close('}'));
-    }
     std::string text = std::to_string(static_cast<int>(setup->kind));
     for (const duel::DuelistStats *player : {&setup->player1, &setup->player2}) {
         for (const std::int32_t value : {player->bp, player->firearm, player->melee, player->armour})
@@ -229,13 +236,11 @@ EMSCRIPTEN_KEEPALIVE const char *quorvane_setup(int kind)
 //            "labelledMoves": [...], "bars": [[4 shares] for moves 1..lastMove]}}
 EMSCRIPTEN_KEEPALIVE const char *quorvane_odds(int kind)
 {
+    const std::optional<duel::DuelSetup> setup = setupFromFields(kind);
+    if (!setup)
+        return inputErrorAnswer();
     Json json;
     json.open('{');
-    const std::optional<duel::DuelSetup> setup = setupFromFields(kind);
-    if (!setup) {
-        json.key("error").value(duel::kInputErrorText);
-        return answer(json.close('}'));
-    }
     std::optional<duel::DuelOdds> odds;
     try {
         odds = duel::duelOdds(*setup);
