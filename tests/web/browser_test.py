@@ -199,6 +199,19 @@ class PageTest(unittest.TestCase):
                 overlay: element.closest('.overlay')?.id ?? null,
             };''', name)
 
+    def test_help_describes_what_it_shows(self):
+        """The help's example is captioned for what the page shows: text, not the
+        window's picture, with the example's own numbers."""
+        self.open()
+        self.find('ForHelp').click()
+        self.wait_until(lambda: self.shown('HelpPanel'), what='the help')
+        caption = self.script('return document.querySelector("#HelpPanel figcaption").textContent')
+        picture = window_texts()['HelpImg']['accessibleDescription']
+        self.assertNotEqual(caption, picture)
+        self.assertIn('20, 4, 4, 3', caption)
+        self.assertIn('22, 4, 4, 3', caption)
+        self.assertNotIn('Окно', caption)
+
     def test_texts_are_the_windows(self):
         """Every text and screen-reader name of the window is on the page, word for word."""
         self.open()
