@@ -12,9 +12,9 @@ namespace {
 
 const form::ControlSpec *control(std::string_view name)
 {
-    for (const form::ControlSpec &spec : form::kMainControls) {
-        if (spec.name == name)
-            return &spec;
+    for (const form::ControlSpec &entry : form::kMainControls) {
+        if (entry.name == name)
+            return &entry;
     }
     return nullptr;
 }
@@ -23,9 +23,9 @@ const form::ControlSpec *control(std::string_view name)
 // without the label's closing colon.
 std::string visibleText(std::string_view name)
 {
-    const form::ControlSpec *spec = control(name);
-    if (spec && !spec->text.empty() && spec->kind == form::ControlKind::Button)
-        return std::string(spec->text);
+    const form::ControlSpec *own = control(name);
+    if (own && !own->text.empty() && own->kind == form::ControlKind::Button)
+        return std::string(own->text);
     for (const form::BuddySpec &buddy : form::kBuddies) {
         if (buddy.field == name) {
             std::string text(control(buddy.label)->text);
