@@ -108,8 +108,9 @@ async function calculate(event) {
     event.preventDefault();
     movedOnFromOdds = true;
     const calculation = ++calculations;
-    const before = [log1, log2, message].map((result) => result.textContent);
-    for (const result of [log1, log2, message])
+    const results = [log1, log2, message];
+    const before = results.map((result) => result.textContent);
+    for (const result of results)
         result.textContent = '';
     const answer = await askFirst(forDuels, 'duel', checkedKind(), fieldTexts());
     if (calculation !== calculations)
@@ -121,7 +122,6 @@ async function calculate(event) {
     // The results were emptied above; one that comes again (the same input
     // error, or the same draw, twice) is written once the empty region has
     // been seen, the others at once.
-    const results = [log1, log2, message];
     const after = [answer.log1, answer.log2, answer.message];
     const again = after.map((text, index) => text !== '' && text === before[index]);
     results.forEach((result, index) => {
@@ -147,7 +147,6 @@ let copiedTimer = 0;
 async function copy(text) {
     const status = $('copied');
     const copied = await copyText(text);
-    clearTimeout(copiedTimer);
     await announce(status, copied ? status.dataset.copied : status.dataset.failed);
     clearTimeout(copiedTimer); // one status at a time, cleared by its own timer
     copiedTimer = setTimeout(() => {

@@ -1000,11 +1000,8 @@ class ReleaseTest(unittest.TestCase):
         (folder / 'style.css').write_text(style, encoding='utf-8')
         # The page links its style sheet by an address that changes with it, as
         # the build writes it.
-        mark = 0xcbf29ce484222325
-        for byte in style.encode('utf-8'):
-            mark = ((mark ^ byte) * 0x100000001b3) % 2**64
         page = (folder / 'index.html').read_text(encoding='utf-8')
-        page = re.sub(r'style\.css\?v=[0-9a-f]{16}', f'style.css?v={mark:016x}', page)
+        page = re.sub(r'style\.css\?v=[0-9a-f]{16}', f'style.css?v=version-{version}', page)
         (folder / 'index.html').write_text(page, encoding='utf-8')
         files = [name for name in json.loads(self.files_of(SITE)) if name != './']
         subprocess.run(['cmake', f'-DSITE={folder}', f'-DTEMPLATE={REPO}/web/sw.js.in',
