@@ -21,6 +21,7 @@ enum class ControlKind {
     Link,    // a label that reacts to clicks, with a hand cursor
     Value,   // a label the window fills in, aligned right
     Chart,   // the odds overlay's bar chart
+    Memo,    // a text box of many lines
 };
 
 enum class Weight { Inherited, Regular, Bold };
@@ -145,6 +146,7 @@ inline constexpr ControlSpec kMainControls[] = {
     {"ForHelp", ControlKind::Button, "", {686, 8, 27, 25}, "?", {}},
     {"btn3", ControlKind::Button, "", {654, 8, 27, 25}, "...", {}},
     {"btnOdds", ControlKind::Button, "", {622, 8, 27, 25}, "%", {}},
+    {"btnVerify", ControlKind::Button, "", {590, 8, 27, 25}, "#", {}},
 
     // The odds overlay: in front of the window's controls, behind help and About.
     {"OddsPanel", ControlKind::Panel, "", {8, 8, 705, 561}, "", {}},
@@ -174,6 +176,48 @@ inline constexpr ControlSpec kMainControls[] = {
     {"OddsChart", ControlKind::Chart, "OddsPanel", {16, 234, 673, 284}, "", {}},
     {"ForOddsClose", ControlKind::Button, "OddsPanel", {608, 528, 91, 25}, "Вернуться", {}},
 
+    // The verifiable duel's overlay: in front of the odds, behind help and About.
+    {"VerifyPanel", ControlKind::Panel, "", {8, 8, 705, 561}, "", {}},
+    {"lblVerifyTitle", ControlKind::Label, "VerifyPanel", {16, 12, 400, 22}, "Проверяемая дуэль",
+     {19, Weight::Bold}},
+    {"lblVerifyIntro", ControlKind::Label, "VerifyPanel", {16, 40, 673, 18},
+     "Кубики задают секрет хранителя и слова игроков; пересчитать дуэль может любой.",
+     {13, Weight::Regular}},
+    {"lblSecret", ControlKind::Label, "VerifyPanel", {16, 72, 130, 19}, "Секрет:",
+     {16, Weight::Regular}},
+    {"edtSecret", ControlKind::Edit, "VerifyPanel", {150, 68, 300, 27}, "", {13, Weight::Regular}},
+    {"btnNewSecret", ControlKind::Button, "VerifyPanel", {458, 68, 130, 27}, "Новый секрет", {}},
+    {"btnCopySecret", ControlKind::Button, "VerifyPanel", {596, 68, 93, 27}, "Копировать", {}},
+    {"lblFingerprint", ControlKind::Label, "VerifyPanel", {16, 104, 130, 19}, "Отпечаток:",
+     {16, Weight::Regular}},
+    {"edtFingerprint", ControlKind::Edit, "VerifyPanel", {150, 100, 438, 27}, "",
+     {11, Weight::Regular}},
+    {"btnCopyFingerprint", ControlKind::Button, "VerifyPanel", {596, 100, 93, 27}, "Копировать",
+     {}},
+    {"lblWord1", ControlKind::Label, "VerifyPanel", {16, 136, 130, 19}, "Слово игрока №1:",
+     {16, Weight::Regular}},
+    {"edtWord1", ControlKind::Edit, "VerifyPanel", {150, 132, 300, 27}, "", {13, Weight::Regular}},
+    {"btnSuggestWord1", ControlKind::Button, "VerifyPanel", {458, 132, 130, 27},
+     "Придумать слово", {}},
+    {"lblWord2", ControlKind::Label, "VerifyPanel", {16, 168, 130, 19}, "Слово игрока №2:",
+     {16, Weight::Regular}},
+    {"edtWord2", ControlKind::Edit, "VerifyPanel", {150, 164, 300, 27}, "", {13, Weight::Regular}},
+    {"btnSuggestWord2", ControlKind::Button, "VerifyPanel", {458, 164, 130, 27},
+     "Придумать слово", {}},
+    {"btnPlayVerified", ControlKind::Button, "VerifyPanel", {16, 200, 673, 29},
+     "Сыграть проверяемую дуэль", {13, Weight::Bold}},
+    {"lblVerifyStatus", ControlKind::Label, "VerifyPanel", {16, 236, 673, 38}, "",
+     {13, Weight::Bold}},
+    {"lblPost", ControlKind::Label, "VerifyPanel", {16, 276, 300, 19}, "Пост для форума:",
+     {16, Weight::Regular}},
+    {"memPost", ControlKind::Memo, "VerifyPanel", {16, 298, 673, 84}, "", {12, Weight::Regular}},
+    {"btnCopyPost", ControlKind::Button, "VerifyPanel", {16, 388, 160, 25}, "Копировать пост", {}},
+    {"lblCheck", ControlKind::Label, "VerifyPanel", {16, 422, 673, 19},
+     "Вставьте пост, чтобы проверить его:", {16, Weight::Regular}},
+    {"memCheck", ControlKind::Memo, "VerifyPanel", {16, 444, 673, 76}, "", {12, Weight::Regular}},
+    {"btnCheckPost", ControlKind::Button, "VerifyPanel", {16, 528, 160, 25}, "Проверить пост", {}},
+    {"ForVerifyClose", ControlKind::Button, "VerifyPanel", {608, 528, 91, 25}, "Вернуться", {}},
+
     {"HelpPanel", ControlKind::Panel, "", {8, 8, 705, 561}, "", {}},
     {"HelpImg", ControlKind::Picture, "HelpPanel", {8, 8, 689, 545}, "", {}},
     {"ForHelpClose", ControlKind::Button, "HelpPanel", {608, 528, 91, 25}, "Вернуться", {}},
@@ -195,6 +239,9 @@ inline constexpr BuddySpec kBuddies[] = {
     {"lbl3", "edt1"}, {"lbl11", "edt10"}, {"lbl2", "edt2"}, {"lbl4", "edt3"},
     {"lbl5", "edt4"}, {"lbl12", "edt11"}, {"lbl6", "edt5"}, {"lbl7", "edt6"},
     {"lbl8", "edt7"}, {"lbl9", "edt8"},   {"lbl10", "edt9"},
+    {"lblSecret", "edtSecret"}, {"lblFingerprint", "edtFingerprint"},
+    {"lblWord1", "edtWord1"}, {"lblWord2", "edtWord2"},
+    {"lblPost", "memPost"}, {"lblCheck", "memCheck"},
 };
 
 // The keyboard order. Of the three duel-type buttons only the checked one is
@@ -203,7 +250,12 @@ inline constexpr BuddySpec kBuddies[] = {
 inline constexpr std::string_view kTabOrder[] = {
     "btn1", "edt1", "edt2", "edt3", "edt10", "edt4", "edt5", "edt6", "edt11",
     "edt7", "edt8", "edt9", "fire1", "fire2", "fire3", "btn2", "ForHelp", "btn3", "btnOdds",
-    "ForOddsClose", "ForHelpClose", "Tarnhollow", "ForAboutClose",
+    "btnVerify",
+    "ForOddsClose",
+    "edtSecret", "btnNewSecret", "btnCopySecret", "edtFingerprint", "btnCopyFingerprint",
+    "edtWord1", "btnSuggestWord1", "edtWord2", "btnSuggestWord2", "btnPlayVerified", "memPost",
+    "btnCopyPost", "memCheck", "btnCheckPost", "ForVerifyClose",
+    "ForHelpClose", "Tarnhollow", "ForAboutClose",
 };
 
 // An overlay: its panel, the button that closes it and the corner button
@@ -216,6 +268,7 @@ struct Overlay {
 
 inline constexpr Overlay kOverlays[] = {
     {"OddsPanel", "ForOddsClose", "btnOdds"},
+    {"VerifyPanel", "ForVerifyClose", "btnVerify"},
     {"HelpPanel", "ForHelpClose", "ForHelp"},
     {"AboutPanel", "ForAboutClose", "btn3"},
 };
@@ -233,6 +286,18 @@ struct AccessibleText {
 inline constexpr AccessibleText kAccessibleTexts[] = {
     {"btnOdds", "Шансы дуэли (%)"},
     {"btn3", "О программе (...)"},
+    {"btnVerify", "Проверяемая дуэль (#)"},
+    {"VerifyPanel", "Проверяемая дуэль"},
+    {"edtSecret", "Секрет"},
+    {"btnCopySecret", "Копировать секрет"},
+    {"edtFingerprint", "Отпечаток"},
+    {"btnCopyFingerprint", "Копировать отпечаток"},
+    {"edtWord1", "Слово игрока №1"},
+    {"btnSuggestWord1", "Придумать слово игрока №1"},
+    {"edtWord2", "Слово игрока №2"},
+    {"btnSuggestWord2", "Придумать слово игрока №2"},
+    {"memPost", "Пост для форума"},
+    {"memCheck", "Вставьте пост, чтобы проверить его"},
     {"ForHelp", "Справка (?)"},
     {"edt1", "Боевой параметр игрока1 (БП)"},
     {"edt10", "Очки огнестрельного оружия (ОгнОр) игрока1"},

@@ -30,10 +30,11 @@ inline constexpr PageText kPageTexts[] = {
                        "этой дуэли:"},
     // Switches the fields' on-screen keyboard from digits to letters and signs.
     {"lettersKeyboard", "Клавиатура с буквами"},
-    // What the corner buttons do, written beside "%", "..." and "?" on a phone.
+    // What the corner buttons do, written beside "%", "...", "?" and "#" on a phone.
     {"oddsHint", "Шансы"},
     {"aboutHint", "О программе"},
     {"helpHint", "Справка"},
+    {"verifyHint", "Проверка"},
 };
 
 // The page's text NAME, or an empty view when there is none.

@@ -49,7 +49,9 @@ TEST(FormLayoutTest, AccessibleNamesHoldTheVisibleText)
             << "but named \"" << entry.name << "\"";
         ++checked;
     }
-    EXPECT_EQ(checked, 3 + 8 + 3); // the corner buttons, the fields, the logs and message
+    // The corner buttons, the fields, the logs and message; then the verifiable
+    // duel's corner button, its four buttons named apart and its six fields.
+    EXPECT_EQ(checked, 3 + 8 + 3 + 1 + 4 + 6);
 }
 
 } // namespace

@@ -103,7 +103,8 @@ void OverlaysTest::stacking()
     }
     QCOMPARE(stack.last(), about);
     QCOMPARE(stack.at(stack.size() - 2), help);
-    QCOMPARE(stack.at(stack.size() - 3), odds);
+    QCOMPARE(stack.at(stack.size() - 3), f.find<QFrame>("VerifyPanel"));
+    QCOMPARE(stack.at(stack.size() - 4), odds);
 
     // Inside each panel the button lies in front of the picture, and the link
     // in front of the About picture.
@@ -175,11 +176,12 @@ void OverlaysTest::controlsBeneathStayReachable()
     // button, then round to the start.
     f.find("btn2")->setFocus();
     QStringList visited;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 6; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         visited << QApplication::focusWidget()->objectName();
     }
-    QCOMPARE(visited, (QStringList{"ForHelp", "btn3", "btnOdds", "ForHelpClose", "btn1"}));
+    QCOMPARE(visited,
+             (QStringList{"ForHelp", "btn3", "btnOdds", "btnVerify", "ForHelpClose", "btn1"}));
 
     // Typing beneath the overlay still reaches the field.
     f.find("edt1")->setFocus();

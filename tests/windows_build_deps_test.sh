@@ -17,7 +17,7 @@ mkdir -p "$work/bin"
 
 # cmake: configure remembers the install prefix, install fills it. A step
 # fails when FAIL is "STEP:NAME" (configure, build or install; qt,
-# libjpeg-turbo or googletest).
+# libjpeg-turbo, googletest or mbedtls).
 cat >"$work/bin/cmake" <<'STUB'
 #!/bin/sh
 echo "cmake $*" >>"$CALLS"
@@ -117,9 +117,10 @@ check "... with stamps only for what was finished" '[ "$(stamps)" = "libjpeg-tur
 run && status=0 || status=$?
 check "the next run succeeds" '[ "$status" -eq 0 ]'
 check "... building only what had no stamp" \
-    '[ "$(grep -c "^cmake --install" "$CALLS")" -eq 1 ] && grep -q "install.*googletest" "$CALLS"'
-check "... and prints the three prefixes" '[ "$(printed)" = "qt libjpeg-turbo googletest" ]'
-check "... all stamped" '[ "$(stamps)" = "googletest libjpeg-turbo qt" ]'
+    '[ "$(grep -c "^cmake --install" "$CALLS")" -eq 2 ] && grep -q "install.*googletest" "$CALLS" &&
+     grep -q "install.*mbedtls" "$CALLS"'
+check "... and prints the four prefixes" '[ "$(printed)" = "qt libjpeg-turbo googletest mbedtls" ]'
+check "... all stamped" '[ "$(stamps)" = "googletest libjpeg-turbo mbedtls qt" ]'
 
 cp "$work/out" "$work/first"
 : >"$CALLS"
@@ -158,7 +159,8 @@ rm -rf "$cache"/*/.complete "$cache"/src
 echo updated >"$APT_CALLS.updates"
 FAIL=stale run && status=0 || status=$?
 check "a version the indexes do not know has them read again, and is fetched" \
-    '[ "$status" -eq 0 ] && [ "$(updates)" -eq 2 ] && [ "$(stamps)" = "googletest libjpeg-turbo qt" ]'
+    '[ "$status" -eq 0 ] && [ "$(updates)" -eq 2 ] &&
+     [ "$(stamps)" = "googletest libjpeg-turbo mbedtls qt" ]'
 
 rm -rf "$cache"/*/.complete "$cache"/src
 touch -d "2 days ago" "$cache/apt/.updated"

@@ -7,6 +7,7 @@
 #include "oddschart.h"
 #include "placement.h"
 #include "utf8.h"
+#include "verifiablepanel.h"
 
 #include "duel/diceroller.h"
 #include "duel/oddsreport.h"
@@ -21,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -92,6 +94,8 @@ QWidget *createControl(const form::ControlSpec &entry, QWidget *parent)
     }
     case form::ControlKind::Chart:
         return new OddsChart(parent);
+    case form::ControlKind::Memo:
+        return new QPlainTextEdit(text, parent);
     case form::ControlKind::Link: {
         auto *link = new ClickableLabel(text, parent);
         link->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -239,6 +243,7 @@ void TForm1::lookUpControls()
                             require<QPushButton>(overlay.openButton)};
     }
     m_ui.oddsPanel = require<QFrame>("OddsPanel");
+    m_ui.verifyPanel = require<QFrame>("VerifyPanel");
     m_ui.helpPanel = require<QFrame>("HelpPanel");
     m_ui.aboutPanel = require<QFrame>("AboutPanel");
     m_ui.helpPicture = require<QLabel>("HelpImg");
@@ -281,14 +286,31 @@ void TForm1::connectHandlers()
         {"ForAboutClose", &TForm1::ForAboutCloseClick},
         {"btnOdds", &TForm1::btnOddsClick},
         {"ForOddsClose", &TForm1::ForOddsCloseClick},
+        {"btnVerify", &TForm1::btnVerifyClick},
+        {"ForVerifyClose", &TForm1::ForVerifyCloseClick},
+        {"btnNewSecret", nullptr},
+        {"btnCopySecret", nullptr},
+        {"btnCopyFingerprint", nullptr},
+        {"btnSuggestWord1", nullptr},
+        {"btnSuggestWord2", nullptr},
+        {"btnPlayVerified", nullptr},
+        {"btnCopyPost", nullptr},
+        {"btnCheckPost", nullptr},
     };
     for (const auto &[name, handler] : buttons) {
         auto *button = require<QPushButton>(name);
-        connect(button, &QPushButton::clicked, this, handler);
+        // The verifiable duel's own buttons are wired by its overlay.
+        if (handler)
+            connect(button, &QPushButton::clicked, this, handler);
         // Enter presses a focused button, as Space does.
         button->installEventFilter(this);
     }
     connect(m_ui.link, &ClickableLabel::clicked, this, &TForm1::TarnhollowClick);
+    m_verifiable = new VerifiablePanel(
+        m_ui.verifyPanel,
+        {[this] { return setupFromFields(); },
+         [this](const duel::DuelReport &report) { showReport(report); }},
+        m_random);
     // Enter in a parameter field calculates, as a dialog's default button would.
     for (QLineEdit *field : m_ui.parameters) {
         connect(field, &QLineEdit::returnPressed, this, &TForm1::btn1Click);
@@ -397,7 +419,13 @@ void TForm1::btn1Click()
         m_ui.message->setText(fromUtf8(duel::kInputErrorText));
         return;
     }
-    const duel::DuelReport report = duel::runDuel(*setup, m_dice);
+    showReport(duel::runDuel(*setup, m_dice));
+}
+
+void TForm1::showReport(const duel::DuelReport &report)
+{
+    for (QLineEdit *result : {m_ui.log1, m_ui.log2, m_ui.message})
+        result->clear();
     m_ui.log1->setText(fromUtf8(report.log1));
     m_ui.log2->setText(fromUtf8(report.log2));
     if (!report.message.empty())
@@ -414,7 +442,7 @@ void TForm1::btn2Click()
 
 void TForm1::FormCreate()
 {
-    for (QWidget *panel : {m_ui.oddsPanel, m_ui.helpPanel, m_ui.aboutPanel})
+    for (QWidget *panel : {m_ui.oddsPanel, m_ui.verifyPanel, m_ui.helpPanel, m_ui.aboutPanel})
         panel->hide();
 }
 
@@ -575,6 +603,17 @@ void TForm1::oddsReady()
 void TForm1::ForOddsCloseClick()
 {
     closeOverlay(m_ui.oddsPanel);
+}
+
+void TForm1::btnVerifyClick()
+{
+    m_movedOnFromOdds = true;
+    openOverlay(m_ui.verifyPanel);
+}
+
+void TForm1::ForVerifyCloseClick()
+{
+    closeOverlay(m_ui.verifyPanel);
 }
 
 // Once the fields or the duel type no longer describe the duel whose odds

@@ -4,7 +4,9 @@
 
 #include "duel/duel.h"
 #include "duel/odds.h"
+#include "duel/randomsource.h"
 #include "duel/validation.h"
+#include "form/formlayout.h"
 
 #include <QFutureWatcher>
 #include <QWidget>
@@ -16,6 +18,7 @@
 #include <vector>
 
 class ClickableLabel;
+class VerifiablePanel;
 class OddsChart;
 class QAbstractButton;
 class QButtonGroup;
@@ -65,6 +68,9 @@ public:
     // once that ends. The fields and the duel's dice are left alone.
     void btnOddsClick();
     void ForOddsCloseClick();
+    // Shows and hides the verifiable duel's overlay.
+    void btnVerifyClick();
+    void ForVerifyCloseClick();
 
     // Types `texts` into the parameter fields in the engine's order: bp,
     // firearm, melee and armour of player 1, then of player 2.
@@ -99,8 +105,10 @@ private:
         QLineEdit *log2 = nullptr;
         QLineEdit *message = nullptr;
         std::array<QAbstractButton *, 3> duelKinds{}; // fire1, fire2, fire3
-        std::array<OverlayControls, 3> overlays{};    // in form::kOverlays order, back to front
+        // In form::kOverlays order, back to front.
+        std::array<OverlayControls, std::size(form::kOverlays)> overlays{};
         QWidget *oddsPanel = nullptr;
+        QWidget *verifyPanel = nullptr;
         QWidget *helpPanel = nullptr;
         QWidget *aboutPanel = nullptr;
         QLabel *helpPicture = nullptr;
@@ -142,7 +150,11 @@ private:
     void closeTopOverlay();
     void fitOnScreen();
 
+    void showReport(const duel::DuelReport &report);
+
     duel::DiceRoller &m_dice;
+    duel::SystemRandomSource m_random;
+    VerifiablePanel *m_verifiable = nullptr;
     Controls m_ui;
     QButtonGroup *m_duelKinds = nullptr;
     bool m_helpPictureTried = false;

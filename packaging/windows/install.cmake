@@ -100,6 +100,9 @@ ${gcc_copyright}
 
 ${mingw_copyright}")
 
+include(${PROJECT_SOURCE_DIR}/cmake/MbedTlsLicence.cmake)
+quorvane_write_mbedtls_licence(${licences}/Mbed-TLS.txt quorvane.exe)
+
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
 install(FILES ${licences}/Qt.txt ${licences}/libjpeg-turbo.txt ${licences}/MinGW-w64-runtime.txt
-    DESTINATION licences)
+    ${licences}/Mbed-TLS.txt DESTINATION licences)

@@ -1,0 +1,173 @@
+// The verifiable duel's overlay in the window, as a user goes through it:
+// a new secret and its fingerprint copied, words typed, the duel played and
+// its post copied, the post checked, then edited and checked again; and each
+// kind of bad input answered in one line without a duel.
+
+#include "windowfixture.h"
+
+#include "duel/verifiable.h"
+#include "form/verifytext.h"
+#include "ui/utf8.h"
+
+#include <QClipboard>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+using Fixture = WindowFixture;
+using ui::fromUtf8;
+
+class VerifiableWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void aDuelFromStartToCheckedPost();
+    void badInputGetsOneLineAndNoDuel_data();
+    void badInputGetsOneLineAndNoDuel();
+    void theClockDuelIsUntouched();
+};
+
+QString status(const Fixture &f) { return f.find<QLabel>("lblVerifyStatus")->text(); }
+
+// Opens the overlay and starts a duel of the worked example with a new secret.
+void startDuel(const Fixture &f)
+{
+    f.enter({"20", "4", "4", "3", "22", "4", "4", "3"});
+    f.click("fire3");
+    f.click("btnVerify");
+    QVERIFY(f.find("VerifyPanel")->isVisible());
+    QCOMPARE(QApplication::focusWidget(), f.find("ForVerifyClose"));
+    f.click("btnNewSecret");
+}
+
+void VerifiableWindowTest::aDuelFromStartToCheckedPost()
+{
+    Fixture f;
+    startDuel(f);
+    const QString secret = f.find<QLineEdit>("edtSecret")->text();
+    const QString fingerprint = f.find<QLineEdit>("edtFingerprint")->text();
+    QCOMPARE(secret.size(), 32);
+    QCOMPARE(status(f), fromUtf8(form::kNewSecretText));
+
+    // The keeper copies the fingerprint for the thread.
+    f.click("btnCopyFingerprint");
+    QCOMPARE(QGuiApplication::clipboard()->text(), fingerprint);
+    QCOMPARE(status(f), fromUtf8(form::kCopiedText));
+
+    // The players' words, typed (spaces as a forum may leave them).
+    QTest::keyClicks(f.find("edtWord1"), QStringLiteral("  grey  wolf "));
+    QTest::keyClicks(f.find("edtWord2"), QStringLiteral("owl"));
+    f.click("btnPlayVerified");
+    QCOMPARE(status(f), fromUtf8(form::kVerifiedPlayedText));
+
+    // The logs are the engine's for these inputs, in the window's fields.
+    const std::string secretUtf8 = secret.toStdString();
+    const duel::VerifiableRead read = duel::readVerifiableDuel(
+        {secretUtf8, fingerprint.toStdString(), "grey wolf", "owl"},
+        {duel::DuelKind::Mixed, {20, 4, 4, 3}, {22, 4, 4, 3}});
+    QVERIFY(read.duel);
+    const duel::DuelReport report = duel::playVerifiableDuel(*read.duel);
+    QCOMPARE(f.find<QLineEdit>("edt7")->text(), fromUtf8(report.log1));
+    QCOMPARE(f.find<QLineEdit>("edt8")->text(), fromUtf8(report.log2));
+    const QString post = f.find<QPlainTextEdit>("memPost")->toPlainText();
+    QCOMPARE(post, fromUtf8(duel::postText(*read.duel, report)));
+    QVERIFY(post.contains(QStringLiteral("«grey wolf», «owl»")));
+
+    // Copied, pasted into the check box, checked.
+    f.click("btnCopyPost");
+    QCOMPARE(QGuiApplication::clipboard()->text(), post);
+    auto *check = f.find<QPlainTextEdit>("memCheck");
+    check->setFocus();
+    QTest::keyClick(check, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(check->toPlainText(), post);
+    f.click("btnCheckPost");
+    QCOMPARE(status(f), fromUtf8(duel::kAuthenticPostText));
+
+    // One die of the second move changed: caught and named.
+    QString edited = post;
+    const qsizetype second = edited.indexOf(QStringLiteral(" | ")) + 3;
+    const qsizetype die = edited.indexOf(QLatin1Char('('), second) + 1;
+    edited[die] = edited[die] == QLatin1Char('6') ? QLatin1Char('1') : QLatin1Char('6');
+    check->setPlainText(edited);
+    f.click("btnCheckPost");
+    QVERIFY2(status(f).startsWith(
+                 QStringLiteral("Журнал игрока №1 расходится с пересчётом на ходу 2:")),
+             qPrintable(status(f)));
+
+    // Escape closes the overlay and gives the focus back to its button.
+    f.find("btnPlayVerified")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!f.find("VerifyPanel")->isVisible());
+    QCOMPARE(QApplication::focusWidget(), f.find("btnVerify"));
+}
+
+void VerifiableWindowTest::badInputGetsOneLineAndNoDuel_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    const QString badCharacter = QStringLiteral(
+        "Слово игрока №1 содержит недопустимый знак: управляющий знак, кавычку « или » или "
+        "неверную кодировку.");
+    QTest::newRow("a secret that does not match")
+        << "edtSecret" << "00000000000000000000000000000000" << fromUtf8(duel::kMismatchText);
+    QTest::newRow("a malformed fingerprint")
+        << "edtFingerprint" << "QV1-abc" << fromUtf8(duel::kBadFingerprintText);
+    QTest::newRow("a word of 10,000 characters")
+        << "edtWord1" << QString(10000, QLatin1Char('x'))
+        << QStringLiteral("Слово игрока №1 длиннее 64 знаков.");
+    QTest::newRow("a NUL") << "edtWord1" << QString(QStringLiteral("a%1b")).arg(QChar(0))
+                           << badCharacter;
+    QTest::newRow("a lone surrogate")
+        << "edtWord1" << QString(QStringLiteral("a")) + QChar(0xD800) << badCharacter;
+    QTest::newRow("fields that describe no duel")
+        << "edt1" << "0" << fromUtf8(duel::kInputErrorText);
+}
+
+void VerifiableWindowTest::badInputGetsOneLineAndNoDuel()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    Fixture f;
+    startDuel(f);
+    f.find<QLineEdit>("edtWord1")->setText(QStringLiteral("лис"));
+    f.find<QLineEdit>("edt7")->setText(QStringLiteral("before"));
+    f.find<QLineEdit>(field.toStdString())->setText(text);
+    f.click("btnPlayVerified");
+    QCOMPARE(status(f), expected);
+    QCOMPARE(f.find<QLineEdit>("edt7")->text(), QStringLiteral("before"));
+    QVERIFY(f.find<QPlainTextEdit>("memPost")->toPlainText().isEmpty());
+}
+
+// A verifiable duel leaves the clock's dice alone: "Рассчитать дуэль" still
+// throws the dice the window's clock gives.
+void VerifiableWindowTest::theClockDuelIsUntouched()
+{
+    Fixture f;
+    startDuel(f);
+    f.find<QLineEdit>("edtWord2")->setText(QStringLiteral("сова"));
+    f.click("btnPlayVerified");
+    f.click("ForVerifyClose");
+    f.enter({"3", "0", "9", "0", "3", "0", "9", "0"});
+    f.click("fire2");
+    f.clock = duel::ReplayClock::forDice({{6, 1}, {2, 5}, {4, 4}});
+    f.click("btn1");
+    duel::ReplayClock same = duel::ReplayClock::forDice({{6, 1}, {2, 5}, {4, 4}});
+    duel::DiceRoller dice(same);
+    const duel::DuelReport expected =
+        duel::runDuel({duel::DuelKind::ColdArms, {3, 0, 9, 0}, {3, 0, 9, 0}}, dice);
+    QCOMPARE(f.text("edt7"), fromUtf8(expected.log1));
+    QCOMPARE(f.text("edt8"), fromUtf8(expected.log2));
+}
+
+} // namespace
+
+QTEST_MAIN(VerifiableWindowTest)
+#include "verifiable_window_test.moc"
