@@ -236,11 +236,12 @@ std::optional<DuelistFieldTexts> parseDuelist(std::string_view text)
         numbers[i] = std::string(text.substr(0, space));
         text.remove_prefix(space == std::string_view::npos ? text.size() : space + 1);
     }
-    if (!std::ranges::all_of(numbers, [](const std::string &n) {
-            return !n.empty() && std::ranges::all_of(n, [](char c) {
-                return (c >= '0' && c <= '9') || c == '-';
-            });
-        }))
+    const auto isNumber = [](const std::string &n) {
+        return !n.empty() && std::all_of(n.begin(), n.end(), [](char c) {
+            return (c >= '0' && c <= '9') || c == '-';
+        });
+    };
+    if (!std::all_of(numbers.begin(), numbers.end(), isNumber))
         return std::nullopt;
     return DuelistFieldTexts{numbers[0], numbers[1], numbers[2], numbers[3]};
 }
@@ -259,7 +260,7 @@ std::optional<Secret> makeSecret(RandomSource &random)
     if (!bytes || bytes->size() != kSecretSize)
         return std::nullopt;
     Secret secret;
-    std::ranges::copy(*bytes, secret.bytes.begin());
+    std::copy(bytes->begin(), bytes->end(), secret.bytes.begin());
     return secret;
 }
 
@@ -329,12 +330,12 @@ VerifiableRead readVerifiableDuel(const VerifiableTexts &texts, const DuelSetup 
         return {std::nullopt, std::string(kBadSecretText)};
     if (fingerprintPart.empty())
         return {std::nullopt, std::string(kNoFingerprintText)};
-    const bool prefixed = fingerprintPart.size() > kFingerprintPrefix.size()
-                          && std::ranges::equal(
-                              fingerprintPart.substr(0, kFingerprintPrefix.size()),
-                              kFingerprintPrefix, [](char a, char b) {
-                                  return (a >= 'a' && a <= 'z' ? a - 'a' + 'A' : a) == b;
-                              });
+    const std::string_view tag = fingerprintPart.substr(0, kFingerprintPrefix.size());
+    const bool prefixed =
+        fingerprintPart.size() > kFingerprintPrefix.size()
+        && std::equal(tag.begin(), tag.end(), kFingerprintPrefix.begin(), [](char a, char b) {
+               return (a >= 'a' && a <= 'z' ? a - 'a' + 'A' : a) == b;
+           });
     const auto digest =
         prefixed ? parseHex<32>(fingerprintPart.substr(kFingerprintPrefix.size())) : std::nullopt;
     if (!digest)

@@ -24,10 +24,24 @@ export function readDuelLink(search) {
     };
 }
 
-// The query of the link to a duel.
-export function duelLinkQuery(fields, kind) {
+// A verifiable duel's texts in an address: the fingerprint, the players'
+// words and, once the duel is played, the secret. Each is null when absent.
+export const kVerifiableNames = ['fp', 'w1', 'w2', 'secret'];
+
+export function readVerifiableLink(search) {
+    const params = new URLSearchParams(search);
+    return kVerifiableNames.map((name) => params.get(name));
+}
+
+// The query of the link to a duel; `verifiable` (optional) holds the
+// verifiable duel's texts in kVerifiableNames order, empty ones left out.
+export function duelLinkQuery(fields, kind, verifiable = []) {
     const params = new URLSearchParams();
     kFieldNames.forEach((name, index) => params.set(name, fields[index]));
     params.set('kind', kKindNames[kind]);
+    verifiable.forEach((text, index) => {
+        if (text)
+            params.set(kVerifiableNames[index], text);
+    });
     return '?' + params.toString();
 }

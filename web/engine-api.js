@@ -5,26 +5,51 @@
 //   const answer = quorvaneAsk(engine, 'duel', kind, texts);
 //
 // `op` is 'duel' (play one), 'odds' (work them out) or 'setup' (which duel
-// the fields describe, the same text for the same duel however written).
+// the fields describe, the same text for the same duel however written); for
+// a verifiable duel, 'verified' (play it), 'newSecret', 'word' (suggest one)
+// or 'check' (a post), with its texts in `extra`: secret, fingerprint, word 1,
+// word 2, post.
 //
 // The field texts go over as UTF-8, byte for byte (a text may hold any
 // character, NUL included); the answer is the engine's JSON, read back. When
 // that fails the answer is {failed: true, stopped}: `stopped` when the engine
 // itself broke off (a trap: its state is lost, and it must not be asked
 // again), not when only this answer could not be handed over or read.
-function quorvaneAsk(engine, op, kind, fields) {
+// A text's UTF-8, except that a lone surrogate (which UTF-8 cannot hold) is
+// written as its three bytes of generalised UTF-8, which the engine refuses,
+// rather than replaced by another character.
+function quorvaneUtf8(text, encoder) {
+    if (!/[\uD800-\uDFFF]/u.test(text))
+        return encoder.encode(text);
+    const bytes = [];
+    for (const character of text) {
+        const unit = character.charCodeAt(0);
+        if (character.length === 1 && unit >= 0xD800 && unit <= 0xDFFF)
+            bytes.push(0xE0 | (unit >> 12), 0x80 | ((unit >> 6) & 0x3F), 0x80 | (unit & 0x3F));
+        else
+            bytes.push(...encoder.encode(character));
+    }
+    return new Uint8Array(bytes);
+}
+
+function quorvaneAsk(engine, op, kind, fields, extra = []) {
     const encoder = new TextEncoder();
     let reply;
     try {
-        for (const [index, text] of fields.entries()) {
-            const bytes = encoder.encode(String(text));
-            const at = engine._quorvane_field(index, bytes.length);
-            if (!at)
-                return { failed: true, stopped: false }; // refused: nowhere to write
-            engine.HEAPU8.set(bytes, at);
-        }
+        const put = (slot, texts) => texts.every((text, index) => {
+            const bytes = quorvaneUtf8(String(text), encoder);
+            const at = slot(index, bytes.length);
+            if (at)
+                engine.HEAPU8.set(bytes, at);
+            return at !== 0; // refused: nowhere to write
+        });
+        if (!put(engine._quorvane_field, fields) || !put(engine._quorvane_text, extra))
+            return { failed: true, stopped: false };
         const call = { duel: engine._quorvane_duel, odds: engine._quorvane_odds,
-                       setup: engine._quorvane_setup }[op];
+                       setup: engine._quorvane_setup, verified: engine._quorvane_verified_duel,
+                       newSecret: engine._quorvane_new_secret,
+                       word: engine._quorvane_suggest_word,
+                       check: engine._quorvane_check_post }[op];
         reply = engine.UTF8ToString(call(kind));
     } catch {
         return { failed: true, stopped: true };

@@ -23,7 +23,7 @@ export class EngineHere {
             });
     }
 
-    async ask(op, kind, fields) {
+    async ask(op, kind, fields, extra = []) {
         try {
             await this.ready;
         } catch {
@@ -31,7 +31,7 @@ export class EngineHere {
         }
         if (!this.engine)
             return kStopped;
-        const answer = self.quorvaneAsk(this.engine, op, kind, fields);
+        const answer = self.quorvaneAsk(this.engine, op, kind, fields, extra);
         if (answer.stopped)
             this.engine = null;
         return answer;
@@ -66,15 +66,15 @@ export class EngineWorker {
         this.ready.catch(() => {}); // a worker that fails is answered for in ask()
     }
 
-    // Asks the engine for a duel ('duel') or its odds ('odds') of duel type
-    // `kind` (0..2) from the eight field texts; resolves with its answer.
-    ask(op, kind, fields) {
+    // Asks the engine `op` (see engine-api.js) of duel type `kind` (0..2),
+    // the eight field texts and the `extra` texts; resolves with its answer.
+    ask(op, kind, fields, extra = []) {
         if (this.stopped)
             return Promise.resolve(kStopped);
         const id = this.nextId++;
         return new Promise((resolve) => {
             this.waiting.set(id, resolve);
-            this.worker.postMessage({ id, op, kind, fields });
+            this.worker.postMessage({ id, op, kind, fields, extra });
         });
     }
 
@@ -91,9 +91,9 @@ export class EngineWorker {
 // Asks `engines` in turn: the first that has not stopped answers (a duel
 // where the page's own engine has failed is played in the worker, odds
 // where the worker has failed are worked out on the page).
-export async function askFirst(engines, op, kind, fields) {
+export async function askFirst(engines, op, kind, fields, extra = []) {
     for (const engine of engines) {
-        const answer = await engine.ask(op, kind, fields);
+        const answer = await engine.ask(op, kind, fields, extra);
         if (!answer.stopped)
             return answer;
     }

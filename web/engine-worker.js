@@ -49,8 +49,8 @@ onmessage = (event) => {
 
 function work() {
     while (engine && queue.length > 0) {
-        const { id, op, kind, fields } = queue.shift();
-        const answer = quorvaneAsk(engine, op, kind, fields);
+        const { id, op, kind, fields, extra } = queue.shift();
+        const answer = quorvaneAsk(engine, op, kind, fields, extra);
         postMessage({ type: 'answer', id, answer });
         if (answer.stopped) {
             // Its state is lost: it answers nothing more, and says so.

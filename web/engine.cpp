@@ -12,6 +12,7 @@
 #include "duel/odds.h"
 #include "duel/oddsreport.h"
 #include "duel/validation.h"
+#include "duel/verifiable.h"
 #include "form/formlayout.h"
 #include "pageclock.h"
 
@@ -39,6 +40,15 @@ std::array<std::string, kFieldCount> &fields()
 {
     static std::array<std::string, kFieldCount> texts;
     return texts;
+}
+
+// The verifiable duel's texts: the secret, the fingerprint, the two words,
+// and a post to check.
+constexpr int kTextCount = 5;
+std::array<std::string, kTextCount> &texts()
+{
+    static std::array<std::string, kTextCount> all;
+    return all;
 }
 
 // The length of a UTF-8 text as a field counts it, in UTF-16 units (a
@@ -288,6 +298,82 @@ EMSCRIPTEN_KEEPALIVE const char *quorvane_odds(int kind)
     }
     json.close(']');
     json.close('}');
+    return answer(json.close('}'));
+}
+
+// Makes text `index` of the verifiable duel (0 the secret, 1 the
+// fingerprint, 2 and 3 the words, 4 a post) `length` bytes long and returns
+// where the page writes its UTF-8; null for a bad index.
+EMSCRIPTEN_KEEPALIVE char *quorvane_text(int index, int length)
+{
+    if (index < 0 || index >= kTextCount || length < 0)
+        return nullptr;
+    std::string &text = texts()[static_cast<std::size_t>(index)];
+    text.assign(static_cast<std::size_t>(length), '\0');
+    return text.data();
+}
+
+// A new secret from the browser's crypto.getRandomValues():
+// {"secret", "fingerprint"}, or {"error"} when there is no such source.
+EMSCRIPTEN_KEEPALIVE const char *quorvane_new_secret()
+{
+    duel::SystemRandomSource random;
+    Json json;
+    json.open('{');
+    if (const std::optional<duel::Secret> secret = duel::makeSecret(random)) {
+        json.key("secret").value(duel::secretText(*secret));
+        json.key("fingerprint").value(duel::fingerprintText(*secret));
+    } else {
+        json.key("error").value(duel::kNoRandomText);
+    }
+    return answer(json.close('}'));
+}
+
+// A word for a player: {"word"}, or {"error"}.
+EMSCRIPTEN_KEEPALIVE const char *quorvane_suggest_word()
+{
+    duel::SystemRandomSource random;
+    Json json;
+    json.open('{');
+    if (const std::optional<std::string> word = duel::suggestWord(random))
+        json.key("word").value(*word);
+    else
+        json.key("error").value(duel::kNoRandomText);
+    return answer(json.close('}'));
+}
+
+// Plays the verifiable duel of the fields, type `kind` and texts 0-3:
+// {"log1", "log2", "message", "post"}, or {"error"} with the input error or
+// the one line that says what is wrong with the texts.
+EMSCRIPTEN_KEEPALIVE const char *quorvane_verified_duel(int kind)
+{
+    const std::optional<duel::DuelSetup> setup = setupFromFields(kind);
+    if (!setup)
+        return inputErrorAnswer();
+    const auto &t = texts();
+    const duel::VerifiableRead read = duel::readVerifiableDuel({t[0], t[1], t[2], t[3]}, *setup);
+    Json json;
+    json.open('{');
+    if (!read.duel) {
+        json.key("error").value(read.error);
+        return answer(json.close('}'));
+    }
+    const duel::DuelReport report = duel::playVerifiableDuel(*read.duel);
+    json.key("log1").value(report.log1);
+    json.key("log2").value(report.log2);
+    json.key("message").value(report.message);
+    json.key("post").value(duel::postText(*read.duel, report));
+    return answer(json.close('}'));
+}
+
+// Checks the post in text 4: {"authentic": 1 or 0, "message"}.
+EMSCRIPTEN_KEEPALIVE const char *quorvane_check_post()
+{
+    const duel::PostCheck check = duel::checkPost(texts()[4]);
+    Json json;
+    json.open('{');
+    json.key("authentic").value(check.authentic ? 1.0 : 0.0);
+    json.key("message").value(check.message);
     return answer(json.close('}'));
 }
 

@@ -8,6 +8,7 @@ import { readDuelLink, duelLinkQuery } from './duel-link.js';
 import { EngineHere, EngineWorker, askFirst } from './engine-client.js';
 import { drawOddsChart, fillLegend } from './odds-chart.js';
 import { Overlays } from './overlays.js';
+import { Verifiable } from './verifiable.js';
 
 const $ = (id) => document.getElementById(id);
 
@@ -45,7 +46,8 @@ let addressUpdate = 0;
 function updateAddressSoon() {
     clearTimeout(addressUpdate);
     addressUpdate = setTimeout(() => {
-        history.replaceState(null, '', duelLinkQuery(fieldTexts(), checkedKind()) + location.hash);
+        history.replaceState(null, '', duelLinkQuery(fieldTexts(), checkedKind(),
+                                                     verifiable.linkTexts()) + location.hash);
     }, 300);
 }
 
@@ -267,7 +269,28 @@ function toggleLettersKeyboard() {
 
 // ---- Wiring ----
 
+// The verifiable duel: played on the page's own engine (a few milliseconds).
+const verifiable = new Verifiable({
+    ask: (op, extra = []) => askFirst(forDuels, op, checkedKind(), fieldTexts(), extra)
+        .then((answer) => {
+            if (answer.failed)
+                engineFailed(answer.stopped);
+            return answer;
+        }),
+    showReport: (answer) => {
+        log1.textContent = answer.log1;
+        log2.textContent = answer.log2;
+        message.textContent = answer.message;
+    },
+    open: () => {
+        movedOnFromOdds = true;
+        overlays.show($('VerifyPanel'), $('btnVerify'));
+    },
+    changed: updateAddressSoon,
+});
+
 fillFromAddress();
+verifiable.fillFromAddress(location.search);
 Promise.allSettled([here.ready, worker.ready]).then((loaded) => {
     if (loaded.every((result) => result.status === 'rejected'))
         engineFailed(true);
@@ -286,11 +309,15 @@ $('ForHelp').addEventListener('click', () => {
     movedOnFromOdds = true;
     overlays.show($('HelpPanel'), $('ForHelp'));
 });
+$('btnVerify').addEventListener('click', () => {
+    movedOnFromOdds = true;
+    overlays.show($('VerifyPanel'), $('btnVerify'));
+});
 $('btn3').addEventListener('click', () => {
     movedOnFromOdds = true;
     overlays.show($('AboutPanel'), $('btn3'));
 });
-for (const id of ['ForOddsClose', 'ForHelpClose', 'ForAboutClose'])
+for (const id of ['ForOddsClose', 'ForVerifyClose', 'ForHelpClose', 'ForAboutClose'])
     $(id).addEventListener('click', () => overlays.close());
 $('copyLog1').addEventListener('click', () => copy(log1.textContent));
 $('copyLog2').addEventListener('click', () => copy(log2.textContent));

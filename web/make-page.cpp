@@ -18,6 +18,7 @@
 //   {{colour:SCHEME:NAME}} a colour of the light or dark scheme as CSS writes it:
 //                         face, field, border, player1, player2, both, nobody
 //   {{caption}} {{site-address}} {{odds-failed}}
+//   {{verify-new-secret}} {{verify-played}} {{verify-copied}}
 //   {{help-notes}} {{log-title}} {{log-notes}}
 //   {{example-caption}} {{example-log1}} {{example-log2}}
 // Every text is HTML-escaped. An unknown placeholder stops the build.
@@ -30,6 +31,7 @@
 #include "form/formlayout.h"
 #include "form/helptext.h"
 #include "form/pagetext.h"
+#include "form/verifytext.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -192,6 +194,12 @@ std::optional<std::string> expand(std::string_view placeholder)
         return std::nullopt;
     }
 
+    if (placeholder == "verify-new-secret")
+        return escaped(form::kNewSecretText);
+    if (placeholder == "verify-played")
+        return escaped(form::kVerifiedPlayedText);
+    if (placeholder == "verify-copied")
+        return escaped(form::kCopiedText);
     if (placeholder == "odds-failed")
         return escaped(duel::kOddsFailedText);
     if (placeholder == "caption")

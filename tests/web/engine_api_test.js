@@ -45,14 +45,16 @@ function standIn({ refuse = -1, reply = '{"log1":"","log2":"","message":""}', tr
 
 const texts = ['20', 'ёж', '€', '𝟏', 'a\u0000b', '\ud800', '', ' 4'];
 
-// Byte for byte: each text's UTF-8, however many UTF-16 units it holds (a
-// lone surrogate becomes U+FFFD, as TextEncoder writes it).
+// Byte for byte: each text's UTF-8, however many UTF-16 units it holds; a
+// lone surrogate, which UTF-8 cannot hold, as its three bytes of generalised
+// UTF-8 (which the engine refuses), not as another character.
 {
     const engine = standIn();
     assert.deepEqual(ask(engine, 'duel', 2, texts),
                      { log1: '', log2: '', message: '' });
     texts.forEach((text, index) => {
-        const expected = Buffer.from(new TextEncoder().encode(text));
+        const expected = text === '\ud800' ? Buffer.from([0xED, 0xA0, 0x80])
+            : Buffer.from(new TextEncoder().encode(text));
         assert.equal(engine.fields[index].length, expected.length, `field ${index} length`);
         assert.deepEqual(engine.bytes(index), expected, `field ${index} bytes`);
     });

@@ -1,0 +1,134 @@
+// The verifiable duel's overlay: a new secret and its fingerprint, the
+// players' words, the duel played with the dice these fix, the post for the
+// forum and the check of a pasted post. Every rule and text is the engine's;
+// this module moves texts between the overlay and the page's engine.
+//
+//   const verifiable = new Verifiable(page);   // see the constructor
+//   verifiable.linkTexts();                     // for the page's address
+
+import { copyText } from './copy.js';
+import { readVerifiableLink } from './duel-link.js';
+
+const $ = (id) => document.getElementById(id);
+
+export class Verifiable {
+    // `page`: {ask(op, extra), showReport(answer), open(), changed()} — ask
+    // the engine with the fields and duel type as they are, show a duel's
+    // logs in the page's results, open the overlay, and say that the texts
+    // of the address have changed.
+    constructor(page) {
+        this.page = page;
+        this.panel = $('VerifyPanel');
+        this.secret = $('edtSecret');
+        this.fingerprint = $('edtFingerprint');
+        this.words = [$('edtWord1'), $('edtWord2')];
+        this.status = $('lblVerifyStatus');
+        this.post = $('memPost');
+        this.check = $('memCheck');
+        // The secret goes into the address only once the duel it plays is
+        // shown: before that, an address copied to post the fingerprint
+        // would give the secret away.
+        this.revealed = false;
+
+        $('btnNewSecret').addEventListener('click', () => this.newSecret());
+        $('btnCopySecret').addEventListener('click', () => this.copy(this.secret.value));
+        $('btnCopyFingerprint').addEventListener('click',
+                                                 () => this.copy(this.fingerprint.value));
+        $('btnSuggestWord1').addEventListener('click', () => this.suggestWord(0));
+        $('btnSuggestWord2').addEventListener('click', () => this.suggestWord(1));
+        $('btnPlayVerified').addEventListener('click', () => this.play());
+        $('btnCopyPost').addEventListener('click', () => this.copy(this.post.value));
+        $('btnCheckPost').addEventListener('click', () => this.checkPost());
+        for (const input of [this.secret, this.fingerprint, ...this.words]) {
+            input.addEventListener('input', () => {
+                this.revealed = false;
+                this.page.changed();
+            });
+        }
+    }
+
+    // The texts for the page's address, in the order duel-link.js names them.
+    linkTexts() {
+        return [this.fingerprint.value.trim(), this.words[0].value, this.words[1].value,
+                this.revealed ? this.secret.value.trim() : ''];
+    }
+
+    // Fills the overlay from the address, when it carries a fingerprint, and
+    // opens it; with the secret too, the duel is played and shown at once.
+    async fillFromAddress(search) {
+        const [fingerprint, word1, word2, secret] = readVerifiableLink(search);
+        if (fingerprint === null)
+            return;
+        this.fingerprint.value = fingerprint;
+        this.words[0].value = word1 ?? '';
+        this.words[1].value = word2 ?? '';
+        this.secret.value = secret ?? '';
+        this.page.open();
+        if (secret !== null)
+            await this.play();
+    }
+
+    say(text) {
+        this.status.textContent = text;
+    }
+
+    async newSecret() {
+        const answer = await this.page.ask('newSecret');
+        if (answer.failed)
+            return;
+        if (answer.error) {
+            this.say(answer.error);
+            return;
+        }
+        this.secret.value = answer.secret;
+        this.fingerprint.value = answer.fingerprint;
+        this.post.value = '';
+        this.revealed = false;
+        this.page.changed();
+        this.say(this.status.dataset.newSecret);
+    }
+
+    async suggestWord(player) {
+        const answer = await this.page.ask('word');
+        if (answer.failed)
+            return;
+        if (answer.error) {
+            this.say(answer.error);
+            return;
+        }
+        this.words[player].value = answer.word;
+        this.revealed = false;
+        this.page.changed();
+    }
+
+    async play() {
+        this.post.value = '';
+        const answer = await this.page.ask('verified', [
+            this.secret.value, this.fingerprint.value, this.words[0].value, this.words[1].value]);
+        if (answer.failed)
+            return;
+        if (answer.error) {
+            this.say(answer.error);
+            return;
+        }
+        this.page.showReport(answer);
+        this.post.value = answer.post;
+        this.revealed = true;
+        this.page.changed();
+        this.say(this.status.dataset.played);
+    }
+
+    async checkPost() {
+        const answer = await this.page.ask('check', ['', '', '', '', this.check.value]);
+        if (!answer.failed)
+            this.say(answer.message);
+    }
+
+    async copy(text) {
+        if (!text)
+            return;
+        const copied = await copyText(text);
+        const main = $('copied');
+        this.say(copied ? this.status.dataset.copied : main.dataset.failed);
+    }
+}
