@@ -286,7 +286,7 @@ struct AccessibleText {
 inline constexpr AccessibleText kAccessibleTexts[] = {
     {"btnOdds", "Шансы дуэли (%)"},
     {"btn3", "О программе (...)"},
-    {"btnVerify", "Проверяемая дуэль (#)"},
+    {"btnVerify", "Проверка дуэли (#)"},
     {"VerifyPanel", "Проверяемая дуэль"},
     {"edtSecret", "Секрет"},
     {"btnCopySecret", "Копировать секрет"},

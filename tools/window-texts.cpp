@@ -28,7 +28,8 @@ QJsonObject controls(const TForm1 &form)
 {
     QJsonObject all;
     for (const QWidget *widget : form.findChildren<QWidget *>()) {
-        if (widget->objectName().isEmpty())
+        // Unnamed parts, and the parts Qt names itself (a text box's scroll bars).
+        if (widget->objectName().isEmpty() || widget->objectName().startsWith(u"qt_"))
             continue;
         QJsonObject control{{"text", ui::shownText(widget)},
                             {"accessibleName", widget->accessibleName()},

@@ -220,7 +220,8 @@ class PageTest(unittest.TestCase):
             'HelpImg',  # the help is text on the page, not a picture of the window
             'Form1',
         }
-        openers = {'OddsPanel': 'btnOdds', 'HelpPanel': 'ForHelp', 'AboutPanel': 'btn3'}
+        openers = {'OddsPanel': 'btnOdds', 'HelpPanel': 'ForHelp', 'AboutPanel': 'btn3',
+                   'VerifyPanel': 'btnVerify'}
         by_view = {}
         for name, control in window_texts().items():
             if name not in not_on_the_page:
@@ -484,6 +485,124 @@ class PageTest(unittest.TestCase):
                 self.find(button).click()
                 self.wait_until(lambda: self.text_of('copied') == 'Скопировано', what='the copy')
                 self.assertEqual(self.browser.execute_async_script(read), expected)
+
+    # ---- the verifiable duel ----
+
+    def verify_status(self):
+        return self.text_of('lblVerifyStatus')
+
+    def set_value(self, element_id, text):
+        """Pastes `text` into a field, as the clipboard would put it there. It goes over as
+        UTF-16 units, so that it may hold what JSON cannot (a lone surrogate)."""
+        data = text.encode('utf-16-le', 'surrogatepass')
+        units = [int.from_bytes(data[i:i + 2], 'little') for i in range(0, len(data), 2)]
+        self.script('''
+            const element = document.getElementById(arguments[0]);
+            element.value = arguments[1].map((unit) => String.fromCharCode(unit)).join('');
+            element.dispatchEvent(new Event('input', { bubbles: true }));''', element_id, units)
+
+    def test_verifiable_duel(self):
+        """A verifiable duel as its players go through it: the keeper starts it and posts the
+        fingerprint, the players type their words, the keeper plays it and posts it; the link
+        opens the duel, played again, in a fresh browser; the post checks out, here and on
+        Linux, and an edited one does not; bad input gets one line."""
+        verify = [str(NATIVE / 'tools/verify-post')]
+        played = 'Дуэль сыграна: журналы — в окне, пост для форума — ниже.'
+        self.open(link(WORKED, 2), width=360)
+        self.find('btnVerify').click()
+        self.wait_until(lambda: self.shown('VerifyPanel'), what='the overlay')
+        self.find('btnNewSecret').click()
+        self.wait_until(lambda: self.find('edtFingerprint').get_property('value'),
+                        what='a fingerprint')
+        secret = self.find('edtSecret').get_property('value')
+        fingerprint = self.find('edtFingerprint').get_property('value')
+        self.assertRegex(secret, '^[0-9a-f]{32}$')
+        self.assertRegex(fingerprint, '^QV1-[0-9a-f]{64}$')
+        self.find('btnCopyFingerprint').click()
+        if self.browser.has_cdp:
+            read = 'navigator.clipboard.readText().then(arguments[0], () => arguments[0](null))'
+            self.wait_until(lambda: self.verify_status() == 'Скопировано', what='the copy')
+            self.assertEqual(self.browser.execute_async_script(read), fingerprint)
+        # The address may be posted with the fingerprint: it must not hold the secret.
+        self.wait_until(lambda: 'fp=QV1-' in self.script('return location.search'),
+                        what='the address')
+        self.assertNotIn(secret, self.script('return location.search'))
+
+        # The players' words, typed; then the keeper plays the duel.
+        self.find('edtWord1').send_keys('fox')
+        self.find('edtWord2').send_keys('grey owl')
+        self.find('btnPlayVerified').click()
+        self.wait_until(lambda: self.verify_status() == played, what='the duel')
+        post = self.find('memPost').get_property('value')
+        lines = post.split('\n')
+        self.assertEqual(len(lines), 3)
+        self.assertIn('слова: «fox», «grey owl»', lines[2])
+        self.assertIn('секрет: ' + secret, lines[2])
+        self.assertEqual([self.text_of('edt7'), self.text_of('edt8')], lines[:2])
+        checked = subprocess.run(verify + ['check'], input=post, capture_output=True, text=True)
+        self.assertEqual(checked.returncode, 0, checked.stdout + checked.stderr)
+        self.wait_until(lambda: 'secret=' in self.script('return location.search'),
+                        what='the address of the played duel')
+        address = self.script('return location.href')
+
+        # The link, opened in a fresh browser, plays the same duel again.
+        fresh = start_browser()
+        try:
+            fresh.set_window_size(1280, 900)
+            fresh.get(address)
+            WebDriverWait(fresh, 20, poll_frequency=0.05).until(
+                lambda _: fresh.execute_script(
+                    'return document.getElementById("memPost").value'),
+                message='the linked duel was not played')
+            script = 'return document.getElementById(arguments[0])'
+            self.assertEqual(fresh.execute_script(script + '.value', 'memPost'), post)
+            self.assertEqual(fresh.execute_script(script + '.textContent', 'lblVerifyStatus'),
+                             played)
+        finally:
+            fresh.quit()
+
+        # The post, pasted and checked; with one die changed, the move is named.
+        self.set_value('memCheck', post)
+        self.find('btnCheckPost').click()
+        self.wait_until(lambda: self.verify_status().startswith('Пост подлинный'),
+                        what='the check')
+        second = post.index(' | ') + 3
+        die = post.index('(', second) + 1
+        edited = post[:die] + ('1' if post[die] != '1' else '2') + post[die + 1:]
+        self.set_value('memCheck', edited)
+        self.find('btnCheckPost').click()
+        self.wait_until(lambda: self.verify_status().startswith(
+            'Журнал игрока №1 расходится с пересчётом на ходу 2'), what='the edit found')
+
+        # A post played on Linux checks out on the page.
+        native = subprocess.run(verify + ['play', 'pistols', '15', '5', '0', '2', '14', '4', '0',
+                                          '1', 'lynx', ''], capture_output=True, text=True,
+                                check=True).stdout
+        self.set_value('memCheck', native)
+        self.find('btnCheckPost').click()
+        self.wait_until(lambda: self.verify_status().startswith('Пост подлинный'),
+                        what='the Linux post checked')
+
+        # Bad input: one line each, and no duel.
+        for field, text, expected in [
+                ('edtSecret', '0' * 32,
+                 'Секрет не совпадает с отпечатком: это не тот секрет, что был загадан.'),
+                ('edtFingerprint', 'QV1-abc', 'Отпечаток — это «QV1-» и 64 шестнадцатеричные '
+                                              'цифры.'),
+                ('edtWord1', 'x' * 10000, 'Слово игрока №1 длиннее 64 знаков.'),
+                ('edtWord1', 'a\u0000b', 'Слово игрока №1 содержит недопустимый знак: '
+                 'управляющий знак, кавычку « или » или неверную кодировку.'),
+                ('edtWord1', 'a\ud800', 'Слово игрока №1 содержит недопустимый знак: '
+                 'управляющий знак, кавычку « или » или неверную кодировку.')]:
+            with self.subTest(field=field, text=text[:20]):
+                self.set_value('edtSecret', secret)
+                self.set_value('edtFingerprint', fingerprint)
+                self.set_value('edtWord1', 'fox')
+                self.set_value(field, text)
+                self.script('document.getElementById("lblVerifyStatus").textContent = ""')
+                self.find('btnPlayVerified').click()
+                self.wait_until(lambda: self.verify_status() == expected, what=expected)
+                self.assertEqual(self.find('memPost').get_property('value'), '')
 
     def record_texts(self, element_id):
         """Starts keeping every text `element_id` shows, frame by frame."""
