@@ -24,6 +24,18 @@ inline constexpr std::string_view kHelpNotes[] = {
 
 inline constexpr std::string_view kLogReadingTitle = "Как читать журнал ходов";
 
+// The verifiable duel in three steps, and what it cannot prevent: shown in
+// its overlay, and in the page's help.
+inline constexpr std::string_view kVerifiableTitle = "Проверяемая дуэль";
+inline constexpr std::string_view kVerifiableSteps[] = {
+    "1. Хранитель нажимает «Новый секрет», публикует отпечаток и держит секрет у себя.",
+    "2. Игроки публикуют свои слова — после отпечатка.",
+    "3. Хранитель вводит слова, играет дуэль и публикует пост; любой может его проверить.",
+};
+inline constexpr std::string_view kVerifiableLimits =
+    "Схема не защитит, если хранитель покажет секрет игроку до его слова или так и не "
+    "раскроет секрет; параметры дуэлянтов по-прежнему проверяет мастер.";
+
 // A kind of log entry and what it means.
 struct LogEntryNote {
     std::string_view entry;

@@ -40,6 +40,7 @@ VerifiablePanel::VerifiablePanel(QWidget *panel, Window window, duel::RandomSour
     , m_check(child<QPlainTextEdit>(panel, "memCheck"))
 {
     m_status->setWordWrap(true);
+    child<QLabel>(panel, "lblVerifyLimits")->setWordWrap(true);
     m_post->setReadOnly(true);
     for (QPlainTextEdit *memo : {m_post, m_check}) {
         memo->setTabChangesFocus(true);

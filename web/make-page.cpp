@@ -18,6 +18,7 @@
 //   {{colour:SCHEME:NAME}} a colour of the light or dark scheme as CSS writes it:
 //                         face, field, border, player1, player2, both, nobody
 //   {{caption}} {{site-address}} {{odds-failed}}
+//   {{verify-title}} {{verify-help}}
 //   {{verify-new-secret}} {{verify-played}} {{verify-copied}}
 //   {{help-notes}} {{log-title}} {{log-notes}}
 //   {{example-caption}} {{example-log1}} {{example-log2}}
@@ -194,6 +195,14 @@ std::optional<std::string> expand(std::string_view placeholder)
         return std::nullopt;
     }
 
+    if (placeholder == "verify-title")
+        return escaped(form::kVerifiableTitle);
+    if (placeholder == "verify-help") {
+        std::string notes;
+        for (const std::string_view step : form::kVerifiableSteps)
+            notes += "<p>" + escaped(step) + "</p>\n";
+        return notes + "<p>" + escaped(form::kVerifiableLimits) + "</p>\n";
+    }
     if (placeholder == "verify-new-secret")
         return escaped(form::kNewSecretText);
     if (placeholder == "verify-played")
