@@ -539,6 +539,10 @@ class PageTest(unittest.TestCase):
         self.assertIn('слова: «fox», «grey owl»', lines[2])
         self.assertIn('секрет: ' + secret, lines[2])
         self.assertEqual([self.text_of('edt7'), self.text_of('edt8')], lines[:2])
+        if self.browser.has_cdp:
+            self.find('btnCopyPost').click()
+            self.wait_until(lambda: self.verify_status() == 'Скопировано', what='the copy')
+            self.assertEqual(self.browser.execute_async_script(read), post)
         checked = subprocess.run(verify + ['check'], input=post, capture_output=True, text=True)
         self.assertEqual(checked.returncode, 0, checked.stdout + checked.stderr)
         self.wait_until(lambda: 'secret=' in self.script('return location.search'),
