@@ -6,5 +6,7 @@
 
 #define MBEDTLS_MD_C
 #define MBEDTLS_SHA256_C
+// Mbed TLS's own snprintf on Windows, which it requires there.
+#define MBEDTLS_PLATFORM_C
 
 #include "mbedtls/check_config.h"
