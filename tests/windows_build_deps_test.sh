@@ -117,8 +117,8 @@ check "... with stamps only for what was finished" '[ "$(stamps)" = "libjpeg-tur
 run && status=0 || status=$?
 check "the next run succeeds" '[ "$status" -eq 0 ]'
 check "... building only what had no stamp" \
-    '[ "$(grep -c "^cmake --install" "$CALLS")" -eq 2 ] && grep -q "install.*googletest" "$CALLS" &&
-     grep -q "install.*mbedtls" "$CALLS"'
+    '[ "$(grep -c "^cmake --install" "$CALLS")" -eq 2 ] &&
+     grep -q "install.*googletest" "$CALLS" && grep -q "install.*mbedtls" "$CALLS"'
 check "... and prints the four prefixes" '[ "$(printed)" = "qt libjpeg-turbo googletest mbedtls" ]'
 check "... all stamped" '[ "$(stamps)" = "googletest libjpeg-turbo mbedtls qt" ]'
 
