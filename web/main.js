@@ -297,8 +297,12 @@ Promise.allSettled([here.ready, worker.ready]).then((loaded) => {
 });
 
 form.addEventListener('submit', calculate);
-form.addEventListener('input', updateAddressSoon);
-form.addEventListener('change', updateAddressSoon);
+for (const type of ['input', 'change']) {
+    form.addEventListener(type, () => {
+        verifiable.duelChanged();
+        updateAddressSoon();
+    });
+}
 $('btnOdds').addEventListener('click', showOdds);
 $('lettersKeyboard').addEventListener('click', toggleLettersKeyboard);
 form.addEventListener('focusin', (event) => {

@@ -26,8 +26,9 @@ export class Verifiable {
         this.post = $('memPost');
         this.check = $('memCheck');
         // The secret goes into the address only once the duel it plays is
-        // shown: before that, an address copied to post the fingerprint
-        // would give the secret away.
+        // shown, and while the fields still describe that duel: before that,
+        // an address copied to post the fingerprint would give the secret
+        // away; after a change, it would link to a duel nobody played.
         this.revealed = false;
 
         $('btnNewSecret').addEventListener('click', () => this.newSecret());
@@ -45,6 +46,12 @@ export class Verifiable {
                 this.page.changed();
             });
         }
+    }
+
+    // The fields or the duel type have changed: the secret no longer belongs
+    // with the duel the address describes.
+    duelChanged() {
+        this.revealed = false;
     }
 
     // The texts for the page's address, in the order duel-link.js names them.

@@ -548,6 +548,12 @@ class PageTest(unittest.TestCase):
         self.wait_until(lambda: 'secret=' in self.script('return location.search'),
                         what='the address of the played duel')
         address = self.script('return location.href')
+        # Once the duel on the page changes, the address no longer joins the secret to it.
+        self.find('ForVerifyClose').click()
+        self.find('edt1').send_keys('1')
+        self.wait_until(lambda: 'secret=' not in self.script('return location.search'),
+                        what='the secret gone from the address')
+        self.find('btnVerify').click()
 
         # The link, opened in a fresh browser, plays the same duel again.
         fresh = start_browser()
