@@ -208,14 +208,14 @@ public:
         return true;
     }
 
-    // The text up to `end` (not taken), or nothing when `end` never comes.
-    std::optional<std::string_view> until(std::string_view end)
+    // The text up to `end`, taking both; nothing when `end` never comes.
+    std::optional<std::string_view> upTo(std::string_view end)
     {
         const std::size_t at = m_rest.find(end);
         if (at == std::string_view::npos)
             return std::nullopt;
         const std::string_view part = m_rest.substr(0, at);
-        m_rest.remove_prefix(at);
+        m_rest.remove_prefix(at + end.size());
         return part;
     }
 
@@ -294,6 +294,7 @@ WordRead canonicalWord(std::string_view word, int player)
     std::size_t characters = 0;
     bool pendingSpace = false;
     for (std::size_t at = 0; at < word.size();) {
+        const std::size_t start = at;
         const std::optional<char32_t> point = nextCodePoint(word, at);
         if (!point || *point < 0x20 || (*point >= 0x7F && *point <= 0x9F) || *point == U'«'
             || *point == U'»')
@@ -307,10 +308,6 @@ WordRead canonicalWord(std::string_view word, int player)
             ++characters;
             pendingSpace = false;
         }
-        // The code point's bytes, just read and known to be valid.
-        std::size_t start = at - 1;
-        while ((static_cast<unsigned char>(word[start]) & 0xC0) == 0x80)
-            --start;
         canonical.append(word.substr(start, at - start));
         if (++characters > kMaxWordLength)
             return {std::nullopt, "Слово " + playerName(player) + " длиннее "
@@ -425,11 +422,9 @@ std::optional<PostLineTexts> parsePostLine(std::string_view line)
         ++kind;
     if (kind == std::size(kKindNames) || !reader.take(": "))
         return std::nullopt;
-    const std::optional<std::string_view> first = reader.until(kVersus);
-    if (!first || !reader.take(kVersus))
-        return std::nullopt;
-    const std::optional<std::string_view> second = reader.until(kWordsLabel);
-    if (!second || !reader.take(kWordsLabel))
+    const std::optional<std::string_view> first = reader.upTo(kVersus);
+    const std::optional<std::string_view> second = reader.upTo(kWordsLabel);
+    if (!first || !second)
         return std::nullopt;
     const std::optional<DuelistFieldTexts> player1 = parseDuelist(*first);
     const std::optional<DuelistFieldTexts> player2 = parseDuelist(*second);
@@ -440,14 +435,10 @@ std::optional<PostLineTexts> parsePostLine(std::string_view line)
         return std::nullopt;
     texts.setup = *setup;
 
-    const std::optional<std::string_view> word1 = reader.until(kBetweenWords);
-    if (!word1 || !reader.take(kBetweenWords))
-        return std::nullopt;
-    const std::optional<std::string_view> word2 = reader.until(kFingerprintLabel);
-    if (!word2 || !reader.take(kFingerprintLabel))
-        return std::nullopt;
-    const std::optional<std::string_view> fingerprint = reader.until(kSecretLabel);
-    if (!fingerprint || !reader.take(kSecretLabel))
+    const std::optional<std::string_view> word1 = reader.upTo(kBetweenWords);
+    const std::optional<std::string_view> word2 = reader.upTo(kFingerprintLabel);
+    const std::optional<std::string_view> fingerprint = reader.upTo(kSecretLabel);
+    if (!word1 || !word2 || !fingerprint)
         return std::nullopt;
     texts.word1 = *word1;
     texts.word2 = *word2;

@@ -1,6 +1,7 @@
 #include "tform1.h"
 
 #include "clickablelabel.h"
+#include "controllookup.h"
 #include "fonts.h"
 #include "form/formlayout.h"
 #include "jpegdecoder.h"
@@ -36,11 +37,6 @@
 namespace {
 
 using ui::fromUtf8;
-
-QString nameOf(std::string_view name)
-{
-    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
-}
 
 // The font of a control whose container uses `inherited`.
 QFont resolveFont(const form::FontSpec &own, QFont inherited)
@@ -139,7 +135,7 @@ TForm1::TForm1(duel::DiceRoller &dice, OddsFunction odds, QWidget *parent)
         return duel::duelOdds(setup);
     })
 {
-    setObjectName(nameOf(form::kWindowName));
+    setObjectName(ui::controlName(form::kWindowName));
     setWindowTitle(fromUtf8(form::kWindowCaption));
     QIcon icon;
     for (const int size : form::kIconSizes)
@@ -171,9 +167,7 @@ TForm1::~TForm1()
 
 QWidget *TForm1::control(std::string_view name) const
 {
-    if (name.empty())
-        return const_cast<TForm1 *>(this);
-    return findChild<QWidget *>(nameOf(name));
+    return ui::findControl(const_cast<TForm1 *>(this), name);
 }
 
 // The control named `name`, of type T; a missing one stops the program at
@@ -181,11 +175,7 @@ QWidget *TForm1::control(std::string_view name) const
 template <typename T>
 T *TForm1::require(std::string_view name) const
 {
-    T *found = qobject_cast<T *>(control(name));
-    if (!found)
-        qFatal("quorvane: the window has no %s named %.*s", T::staticMetaObject.className(),
-               static_cast<int>(name.size()), name.data());
-    return found;
+    return ui::requiredControl<T>(const_cast<TForm1 *>(this), name);
 }
 
 void TForm1::buildControls()
@@ -193,7 +183,7 @@ void TForm1::buildControls()
     for (const form::ControlSpec &entry : form::kMainControls) {
         QWidget *parent = control(entry.parent);
         QWidget *widget = createControl(entry, parent);
-        widget->setObjectName(nameOf(entry.name));
+        widget->setObjectName(ui::controlName(entry.name));
         const form::Box &box = entry.geometry;
         widget->setGeometry(box.left, box.top, box.width, box.height);
         widget->setFont(resolveFont(entry.font, parent->font()));
@@ -288,23 +278,13 @@ void TForm1::connectHandlers()
         {"ForOddsClose", &TForm1::ForOddsCloseClick},
         {"btnVerify", &TForm1::btnVerifyClick},
         {"ForVerifyClose", &TForm1::ForVerifyCloseClick},
-        {"btnNewSecret", nullptr},
-        {"btnCopySecret", nullptr},
-        {"btnCopyFingerprint", nullptr},
-        {"btnSuggestWord1", nullptr},
-        {"btnSuggestWord2", nullptr},
-        {"btnPlayVerified", nullptr},
-        {"btnCopyPost", nullptr},
-        {"btnCheckPost", nullptr},
     };
-    for (const auto &[name, handler] : buttons) {
-        auto *button = require<QPushButton>(name);
-        // The verifiable duel's own buttons are wired by its overlay.
-        if (handler)
-            connect(button, &QPushButton::clicked, this, handler);
-        // Enter presses a focused button, as Space does.
+    for (const auto &[name, handler] : buttons)
+        connect(require<QPushButton>(name), &QPushButton::clicked, this, handler);
+    // Enter presses a focused button, as Space does: every button, the
+    // verifiable duel's overlay's (wired by that overlay) among them.
+    for (QPushButton *button : findChildren<QPushButton *>())
         button->installEventFilter(this);
-    }
     connect(m_ui.link, &ClickableLabel::clicked, this, &TForm1::TarnhollowClick);
     m_verifiable = new VerifiablePanel(
         m_ui.verifyPanel,

@@ -1,5 +1,6 @@
 #include "verifiablepanel.h"
 
+#include "controllookup.h"
 #include "utf8.h"
 
 #include "duel/verifiable.h"
@@ -15,16 +16,8 @@
 namespace {
 
 using ui::fromUtf8;
+using ui::requiredControl;
 using ui::toEngineText;
-
-template <typename T>
-T *child(QWidget *panel, const char *name)
-{
-    T *found = panel->findChild<T *>(QLatin1String(name));
-    if (!found)
-        qFatal("quorvane: the verifiable duel's overlay has no %s", name);
-    return found;
-}
 
 } // namespace
 
@@ -32,21 +25,24 @@ VerifiablePanel::VerifiablePanel(QWidget *panel, Window window, duel::RandomSour
     : QObject(panel)
     , m_window(std::move(window))
     , m_random(random)
-    , m_secret(child<QLineEdit>(panel, "edtSecret"))
-    , m_fingerprint(child<QLineEdit>(panel, "edtFingerprint"))
-    , m_words{child<QLineEdit>(panel, "edtWord1"), child<QLineEdit>(panel, "edtWord2")}
-    , m_status(child<QLabel>(panel, "lblVerifyStatus"))
-    , m_post(child<QPlainTextEdit>(panel, "memPost"))
-    , m_check(child<QPlainTextEdit>(panel, "memCheck"))
+    , m_secret(requiredControl<QLineEdit>(panel, "edtSecret"))
+    , m_fingerprint(requiredControl<QLineEdit>(panel, "edtFingerprint"))
+    , m_words{requiredControl<QLineEdit>(panel, "edtWord1"),
+              requiredControl<QLineEdit>(panel, "edtWord2")}
+    , m_status(requiredControl<QLabel>(panel, "lblVerifyStatus"))
+    , m_post(requiredControl<QPlainTextEdit>(panel, "memPost"))
+    , m_check(requiredControl<QPlainTextEdit>(panel, "memCheck"))
 {
     m_status->setWordWrap(true);
-    child<QLabel>(panel, "lblVerifyLimits")->setWordWrap(true);
+    requiredControl<QLabel>(panel, "lblVerifyLimits")->setWordWrap(true);
     m_post->setReadOnly(true);
     for (QPlainTextEdit *memo : {m_post, m_check}) {
         memo->setTabChangesFocus(true);
         memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     }
-    const auto button = [panel](const char *name) { return child<QPushButton>(panel, name); };
+    const auto button = [panel](const char *name) {
+        return requiredControl<QPushButton>(panel, name);
+    };
     connect(button("btnNewSecret"), &QPushButton::clicked, this, &VerifiablePanel::newSecret);
     connect(button("btnCopySecret"), &QPushButton::clicked, this,
             [this] { copy(m_secret->text()); });

@@ -51,6 +51,18 @@ std::array<std::string, kTextCount> &texts()
     return all;
 }
 
+// Makes text `index` of `all` `length` bytes long and returns where the page
+// writes it; null for a bad index or length.
+template <std::size_t count>
+char *resized(std::array<std::string, count> &all, int index, int length)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= count || length < 0)
+        return nullptr;
+    std::string &text = all[static_cast<std::size_t>(index)];
+    text.assign(static_cast<std::size_t>(length), '\0');
+    return text.data();
+}
+
 // The length of a UTF-8 text as a field counts it, in UTF-16 units (a
 // character beyond the Basic Multilingual Plane takes two); bytes that are
 // not UTF-8 count one each.
@@ -194,11 +206,7 @@ extern "C" {
 // returns where the page writes its UTF-8 text; null for a bad index.
 EMSCRIPTEN_KEEPALIVE char *quorvane_field(int index, int length)
 {
-    if (index < 0 || index >= kFieldCount || length < 0)
-        return nullptr;
-    std::string &field = fields()[static_cast<std::size_t>(index)];
-    field.assign(static_cast<std::size_t>(length), '\0');
-    return field.data();
+    return resized(fields(), index, length);
 }
 
 // Calculates a duel of type `kind` (0 pistols, 1 cold arms, 2 mixed) from the
@@ -306,11 +314,7 @@ EMSCRIPTEN_KEEPALIVE const char *quorvane_odds(int kind)
 // where the page writes its UTF-8; null for a bad index.
 EMSCRIPTEN_KEEPALIVE char *quorvane_text(int index, int length)
 {
-    if (index < 0 || index >= kTextCount || length < 0)
-        return nullptr;
-    std::string &text = texts()[static_cast<std::size_t>(index)];
-    text.assign(static_cast<std::size_t>(length), '\0');
-    return text.data();
+    return resized(texts(), index, length);
 }
 
 // A new secret from the browser's crypto.getRandomValues():

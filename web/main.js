@@ -269,6 +269,11 @@ function toggleLettersKeyboard() {
 
 // ---- Wiring ----
 
+function openVerifiable() {
+    movedOnFromOdds = true;
+    overlays.show($('VerifyPanel'), $('btnVerify'));
+}
+
 // The verifiable duel: played on the page's own engine (a few milliseconds).
 const verifiable = new Verifiable({
     ask: (op, extra = []) => askFirst(forDuels, op, checkedKind(), fieldTexts(), extra)
@@ -282,10 +287,7 @@ const verifiable = new Verifiable({
         log2.textContent = answer.log2;
         message.textContent = answer.message;
     },
-    open: () => {
-        movedOnFromOdds = true;
-        overlays.show($('VerifyPanel'), $('btnVerify'));
-    },
+    open: openVerifiable,
     changed: updateAddressSoon,
 });
 
@@ -313,10 +315,7 @@ $('ForHelp').addEventListener('click', () => {
     movedOnFromOdds = true;
     overlays.show($('HelpPanel'), $('ForHelp'));
 });
-$('btnVerify').addEventListener('click', () => {
-    movedOnFromOdds = true;
-    overlays.show($('VerifyPanel'), $('btnVerify'));
-});
+$('btnVerify').addEventListener('click', openVerifiable);
 $('btn3').addEventListener('click', () => {
     movedOnFromOdds = true;
     overlays.show($('AboutPanel'), $('btn3'));

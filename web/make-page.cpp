@@ -39,6 +39,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -168,6 +169,15 @@ std::optional<std::string> versioned(std::string_view file)
     return escaped(file) + "?v=" + mark;
 }
 
+// Each text as a paragraph of its own.
+std::string paragraphs(std::span<const std::string_view> texts)
+{
+    std::string html;
+    for (const std::string_view text : texts)
+        html += "<p>" + escaped(text) + "</p>\n";
+    return html;
+}
+
 std::optional<std::string> expand(std::string_view placeholder)
 {
     const std::size_t colon = placeholder.find(':');
@@ -197,12 +207,8 @@ std::optional<std::string> expand(std::string_view placeholder)
 
     if (placeholder == "verify-title")
         return escaped(form::kVerifiableTitle);
-    if (placeholder == "verify-help") {
-        std::string notes;
-        for (const std::string_view step : form::kVerifiableSteps)
-            notes += "<p>" + escaped(step) + "</p>\n";
-        return notes + "<p>" + escaped(form::kVerifiableLimits) + "</p>\n";
-    }
+    if (placeholder == "verify-help")
+        return paragraphs(form::kVerifiableSteps) + paragraphs({&form::kVerifiableLimits, 1});
     if (placeholder == "verify-new-secret")
         return escaped(form::kNewSecretText);
     if (placeholder == "verify-played")
@@ -221,12 +227,8 @@ std::optional<std::string> expand(std::string_view placeholder)
             ids += (ids.size() > 1 ? ",&quot;" : "&quot;") + escaped(id) + "&quot;";
         return ids + "]";
     }
-    if (placeholder == "help-notes") {
-        std::string notes;
-        for (const std::string_view note : form::kHelpNotes)
-            notes += "<p>" + escaped(note) + "</p>\n";
-        return notes;
-    }
+    if (placeholder == "help-notes")
+        return paragraphs(form::kHelpNotes);
     if (placeholder == "log-title")
         return escaped(form::kLogReadingTitle);
     if (placeholder == "log-notes") {

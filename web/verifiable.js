@@ -79,14 +79,18 @@ export class Verifiable {
         this.status.textContent = text;
     }
 
+    // Whether the engine's `answer` is one to show: not a failure (the page
+    // says so) nor an error, which is said here.
+    usable(answer) {
+        if (answer.error && !answer.failed)
+            this.say(answer.error);
+        return !answer.failed && !answer.error;
+    }
+
     async newSecret() {
         const answer = await this.page.ask('newSecret');
-        if (answer.failed)
+        if (!this.usable(answer))
             return;
-        if (answer.error) {
-            this.say(answer.error);
-            return;
-        }
         this.secret.value = answer.secret;
         this.fingerprint.value = answer.fingerprint;
         this.post.value = '';
@@ -97,12 +101,8 @@ export class Verifiable {
 
     async suggestWord(player) {
         const answer = await this.page.ask('word');
-        if (answer.failed)
+        if (!this.usable(answer))
             return;
-        if (answer.error) {
-            this.say(answer.error);
-            return;
-        }
         this.words[player].value = answer.word;
         this.revealed = false;
         this.page.changed();
@@ -112,12 +112,8 @@ export class Verifiable {
         this.post.value = '';
         const answer = await this.page.ask('verified', [
             this.secret.value, this.fingerprint.value, this.words[0].value, this.words[1].value]);
-        if (answer.failed)
+        if (!this.usable(answer))
             return;
-        if (answer.error) {
-            this.say(answer.error);
-            return;
-        }
         this.page.showReport(answer);
         this.post.value = answer.post;
         this.revealed = true;
