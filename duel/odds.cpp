@@ -1017,13 +1017,14 @@ double unitOf(std::uint64_t z)
 // when they end. Duels are played in blocks, all of a block's standing duels
 // one move at a time, so that the processor works on many duels at once; each
 // duel has its own generator, seeded from the sampler's seed and the duel's
-// number, so the same calls give the same counts. A move of a duel is a table
-// look-up: its class and dice pair pick the shift of both combat parameters.
+// number, so duel n plays alike whoever plays it and whatever else is played.
+// A move of a duel is a table look-up: its class and dice pair pick the shift
+// of both combat parameters.
 class Sampler {
 public:
     Sampler(const DuelSetup &setup, const MoveTable &table, const Weighed &from,
             std::uint32_t seed)
-        : m_setup(setup)
+        : m_kind(setup.kind)
         , m_from(from)
         , m_picker(from.standing.probability)
         , m_seed(seed)
@@ -1049,29 +1050,30 @@ public:
         m_standing = from.standing.total();
     }
 
-    std::int64_t duels() const { return m_booked; }
-
-    // Plays exactly `more` duels more.
-    void play(std::int64_t more)
+    // Plays the duels numbered first .. first + count - 1 and counts them.
+    DuelCounts play(std::int64_t first, std::int64_t count) const
     {
-        while (more > 0) {
-            const std::int64_t block = std::min<std::int64_t>(more, kBlock);
-            playBlock(static_cast<std::size_t>(block));
-            more -= block;
+        DuelCounts counts;
+        while (count > 0) {
+            const std::int64_t block = std::min<std::int64_t>(count, kBlock);
+            playBlock(first, static_cast<std::size_t>(block), counts);
+            first += block;
+            count -= block;
         }
+        return counts;
     }
 
-    // The estimate from the duels played so far (at least one): what was
-    // weighed exactly, and the share still standing then split as the
-    // simulated duels went.
-    DuelOdds odds() const
+    // The estimate from `counts` (at least one duel): what was weighed
+    // exactly, and the share still standing then split as the simulated duels
+    // went.
+    DuelOdds odds(const DuelCounts &counts) const
     {
         DuelOdds odds;
         odds.method = OddsMethod::Sampled;
-        odds.sampledDuels = static_cast<int>(m_booked);
+        odds.sampledDuels = static_cast<int>(counts.duels);
         odds.exactMoves = m_from.moves;
         odds.pruned = m_from.odds.pruned;
-        const auto duels = static_cast<double>(m_booked);
+        const auto duels = static_cast<double>(counts.duels);
         const double share = m_standing;
         std::array<std::int64_t, kOutcomeCount> byOutcome{};
         std::int64_t moves = 0;
@@ -1083,7 +1085,7 @@ public:
                     odds.expectedMoves += static_cast<double>(move) * p;
                     continue;
                 }
-                const std::int64_t count = m_counts[move][o];
+                const std::int64_t count = counts.ended[move][o];
                 odds.lengthByOutcome[move][o] = share * (static_cast<double>(count) / duels);
                 byOutcome[o] += count;
                 moves += static_cast<std::int64_t>(move) * count;
@@ -1100,7 +1102,7 @@ public:
                 // Weighed already, but never came up again: it may be that
                 // much more likely.
                 odds.margin95 = std::max(odds.margin95, share * 3 / duels);
-            } else if (byOutcome[o] < m_booked) {
+            } else if (byOutcome[o] < counts.duels) {
                 odds.margin95 = std::max(odds.margin95,
                                          share * 1.96 * std::sqrt(p * (1 - p) / duels));
             }
@@ -1118,8 +1120,9 @@ private:
         std::int64_t hp2 = 0;
     };
 
-    // Plays `count` (at most kBlock) duels side by side to their ends.
-    void playBlock(std::size_t count)
+    // Plays the `count` (at most kBlock) duels from number `first` side by
+    // side to their ends, into `counts`.
+    void playBlock(std::int64_t first, std::size_t count, DuelCounts &counts) const
     {
         std::array<std::int64_t, kBlock> hp1;
         std::array<std::int64_t, kBlock> hp2;
@@ -1130,7 +1133,7 @@ private:
             // duels share a stream.
             const std::uint64_t z =
                 mix(std::uint64_t{m_seed} << 32
-                    ^ static_cast<std::uint64_t>(m_booked + static_cast<std::int64_t>(k)));
+                    ^ static_cast<std::uint64_t>(first + static_cast<std::int64_t>(k)));
             seeds[k] = static_cast<std::uint32_t>(z);
             std::size_t state = 0;
             if (!one) {
@@ -1145,9 +1148,9 @@ private:
         std::size_t standing = count;
         for (int move = m_from.moves + 1; move <= kLastMove && standing > 0; ++move) {
             const Step *steps =
-                m_steps[exchangeForMove(m_setup.kind, move) == Exchange::Fire ? 0 : 1].data();
+                m_steps[exchangeForMove(m_kind, move) == Exchange::Fire ? 0 : 1].data();
             std::array<std::int64_t, kOutcomeCount> &ended =
-                m_counts[static_cast<std::size_t>(move)];
+                counts.ended[static_cast<std::size_t>(move)];
             for (std::size_t k = 0; k < standing;) {
                 seeds[k] = DiceRoller::step(seeds[k]);
                 const std::uint32_t pair = DiceRoller::below(seeds[k], kDicePairs);
@@ -1166,12 +1169,12 @@ private:
                 seeds[k] = seeds[standing];
             }
         }
-        m_counts[kLastMove][static_cast<std::size_t>(Outcome::Undecided)] +=
+        counts.ended[kLastMove][static_cast<std::size_t>(Outcome::Undecided)] +=
             static_cast<std::int64_t>(standing);
-        m_booked += static_cast<std::int64_t>(count);
+        counts.duels += static_cast<std::int64_t>(count);
     }
 
-    const DuelSetup &m_setup;
+    DuelKind m_kind;
     const Weighed &m_from;
     StatePicker m_picker;
     std::uint32_t m_seed;
@@ -1179,35 +1182,11 @@ private:
     std::array<double, kOutcomeCount> m_ended{}; // weighed exactly
     double m_standing = 0;                       // the share still standing then
     std::array<std::array<Step, kClasses * kDicePairs>, kExchanges> m_steps{};
-    std::int64_t m_booked = 0;
-    std::array<std::array<std::int64_t, kOutcomeCount>, kLastMove + 1> m_counts{};
 };
 
-} // namespace
-
-namespace {
-DuelOdds oddsAsGiven(const DuelSetup &setup, const MoveTable &table, const OddsLimits &limits);
-} // namespace
-
-DuelOdds sampleDuelOdds(const DuelSetup &setup, int duels, std::uint32_t seed)
+// With the players' places swapped: the outcomes of each back in their own.
+DuelOdds swappedBack(DuelOdds odds)
 {
-    if (duels < 1)
-        throw std::invalid_argument("sampleDuelOdds: at least one duel must be played");
-    const MoveTable table(setup);
-    const Weighed start = notWeighed(setup);
-    Sampler sampler(setup, table, start, seed);
-    sampler.play(duels);
-    return sampler.odds();
-}
-
-DuelOdds duelOdds(const DuelSetup &setup, const OddsLimits &limits)
-{
-    const MoveTable table(setup);
-    if (!weighsBetterSwapped(setup, table))
-        return oddsAsGiven(setup, table, limits);
-    // The same duel with the players' places swapped, and its outcomes back.
-    const DuelSetup swapped{setup.kind, setup.player2, setup.player1};
-    DuelOdds odds = oddsAsGiven(swapped, MoveTable(swapped), limits);
     const auto first = static_cast<std::size_t>(Outcome::Player1Wins);
     const auto second = static_cast<std::size_t>(Outcome::Player2Wins);
     std::swap(odds.outcome[first], odds.outcome[second]);
@@ -1216,30 +1195,104 @@ DuelOdds duelOdds(const DuelSetup &setup, const OddsLimits &limits)
     return odds;
 }
 
-namespace {
+} // namespace
 
-DuelOdds oddsAsGiven(const DuelSetup &setup, const MoveTable &table, const OddsLimits &limits)
+DuelCounts &DuelCounts::operator+=(const DuelCounts &more)
 {
-    const Weighed weighed = weighDuel(setup, table, limits);
-    if (weighed.complete())
-        return weighed.odds;
-
-    // Batches until every outcome is known well enough, or the cap is reached.
-    Sampler sampler(setup, table, weighed, limits.sampleSeed);
-    const std::int64_t batch = std::max(1, limits.sampleBatch);
-    const std::int64_t most = std::max(1, limits.sampleDuels);
-    for (;;) {
-        sampler.play(std::min(batch, most - sampler.duels()));
-        if (sampler.duels() >= most)
-            break;
-        const DuelOdds estimate = sampler.odds();
-        if (std::max(estimate.margin95, estimate.unseenBound95) <= limits.sampleMargin95)
-            break;
+    duels += more.duels;
+    for (std::size_t move = 0; move <= kLastMove; ++move) {
+        for (std::size_t o = 0; o < kOutcomeCount; ++o)
+            ended[move][o] += more.ended[move][o];
     }
-    return sampler.odds();
+    return *this;
 }
 
-} // namespace
+DuelOdds sampleDuelOdds(const DuelSetup &setup, int duels, std::uint32_t seed)
+{
+    if (duels < 1)
+        throw std::invalid_argument("sampleDuelOdds: at least one duel must be played");
+    const MoveTable table(setup);
+    const Weighed start = notWeighed(setup);
+    const Sampler sampler(setup, table, start, seed);
+    return sampler.odds(sampler.play(0, duels));
+}
+
+// What an OddsWork holds: the duel as weighed (its players' places swapped
+// when that weighs better), how far the weighing got, and the sampler for
+// the rest.
+struct OddsWork::Weighing {
+    Weighing(const DuelSetup &given, const OddsLimits &limits)
+        : swapped(weighsBetterSwapped(given, MoveTable(given)))
+        , setup(swapped ? DuelSetup{given.kind, given.player2, given.player1} : given)
+        , table(setup)
+        , weighed(weighDuel(setup, table, limits))
+        , sampler(setup, table, weighed, limits.sampleSeed)
+    {
+    }
+
+    bool swapped;
+    DuelSetup setup;
+    MoveTable table;
+    Weighed weighed;
+    Sampler sampler;
+};
+
+OddsWork::OddsWork(const DuelSetup &setup, const OddsLimits &limits)
+    : m_limits(limits)
+    , m_weighing(std::make_unique<Weighing>(setup, limits))
+{
+}
+
+OddsWork::~OddsWork() = default;
+
+bool OddsWork::done() const
+{
+    if (m_weighing->weighed.complete())
+        return true;
+    if (m_counts.duels == 0 || m_counts.duels % std::max(1, m_limits.sampleBatch) != 0)
+        return m_counts.duels >= mostDuels();
+    if (m_counts.duels >= mostDuels())
+        return true;
+    const DuelOdds estimate = m_weighing->sampler.odds(m_counts);
+    return std::max(estimate.margin95, estimate.unseenBound95) <= m_limits.sampleMargin95;
+}
+
+DuelCounts OddsWork::play(int batch, int share, int shares) const
+{
+    if (m_weighing->weighed.complete() || batch < 0 || shares < 1 || share < 0 || share >= shares)
+        return {};
+    const std::int64_t size = std::max(1, m_limits.sampleBatch);
+    const std::int64_t start = std::min(mostDuels(), size * batch);
+    const std::int64_t end = std::min(mostDuels(), start + size);
+    const std::int64_t first = start + (end - start) * share / shares;
+    const std::int64_t last = start + (end - start) * (share + 1) / shares;
+    return m_weighing->sampler.play(first, last - first);
+}
+
+void OddsWork::add(const DuelCounts &counts)
+{
+    m_counts += counts;
+}
+
+DuelOdds OddsWork::odds() const
+{
+    const DuelOdds odds = m_weighing->weighed.complete() ? m_weighing->weighed.odds
+                                                         : m_weighing->sampler.odds(m_counts);
+    return m_weighing->swapped ? swappedBack(odds) : odds;
+}
+
+std::int64_t OddsWork::mostDuels() const
+{
+    return std::max(1, m_limits.sampleDuels);
+}
+
+DuelOdds duelOdds(const DuelSetup &setup, const OddsLimits &limits)
+{
+    OddsWork work(setup, limits);
+    for (int batch = 0; !work.done(); ++batch)
+        work.add(work.play(batch));
+    return work.odds();
+}
 
 int likeliestLength(const DuelOdds &odds)
 {

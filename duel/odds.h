@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 namespace duel {
 
@@ -102,6 +103,55 @@ struct OddsLimits {
 //   const duel::DuelOdds odds = duel::duelOdds(setup);
 //   double p1 = odds.probability(duel::Outcome::Player1Wins);
 DuelOdds duelOdds(const DuelSetup &setup, const OddsLimits &limits = {});
+
+// How many simulated duels ended at each move (1..kLastMove) with each
+// outcome, of `duels` played.
+struct DuelCounts {
+    std::int64_t duels = 0;
+    std::array<std::array<std::int64_t, kOutcomeCount>, kLastMove + 1> ended{};
+
+    DuelCounts &operator+=(const DuelCounts &more);
+};
+
+// duelOdds, in steps that several threads or workers can share: every one
+// that makes an OddsWork of the same duel and limits weighs the same states
+// and numbers the simulated duels alike, so the duels of batch b are the same
+// whoever plays them. The batches are added in order, each whole (all of its
+// shares), until done(); then odds() is exactly duelOdds's answer.
+//
+//   duel::OddsWork work(setup);
+//   for (int batch = 0; !work.done(); ++batch)
+//       work.add(work.play(batch));   // or share s of n, played elsewhere
+//   const duel::DuelOdds odds = work.odds();
+class OddsWork {
+public:
+    // Weighs `setup` (a validated duel) as far as `limits` allow.
+    explicit OddsWork(const DuelSetup &setup, const OddsLimits &limits = {});
+    ~OddsWork();
+    OddsWork(const OddsWork &) = delete;
+    OddsWork &operator=(const OddsWork &) = delete;
+
+    // True once the odds are known: weighed to the end, or enough duels
+    // added (checked after each whole batch, as duelOdds checks).
+    bool done() const;
+
+    // Plays share `share` (0..shares-1) of batch `batch`'s simulated duels;
+    // no duels past the last batch, or when nothing is left to simulate.
+    DuelCounts play(int batch, int share = 0, int shares = 1) const;
+
+    void add(const DuelCounts &counts);
+
+    // The odds, once done().
+    DuelOdds odds() const;
+
+private:
+    struct Weighing;
+    std::int64_t mostDuels() const;
+
+    OddsLimits m_limits;
+    std::unique_ptr<Weighing> m_weighing;
+    DuelCounts m_counts;
+};
 
 // An estimate from exactly `duels` simulated duels of `setup` (duels >= 1;
 // throws std::invalid_argument otherwise), with dice from generators seeded
