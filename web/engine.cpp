@@ -20,6 +20,7 @@
 
 #include <array>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -198,6 +199,88 @@ const char *inputErrorAnswer()
     return answer(json.close('}'));
 }
 
+// The odds as the odds overlay shows them: the texts, the chart's plan and
+// its bars.
+const char *oddsAnswer(const duel::DuelOdds &odds)
+{
+    Json json;
+    json.open('{');
+    const duel::OddsReport report = duel::reportOdds(odds);
+    json.key("method").value(report.method);
+    json.key("values").open('[');
+    for (const std::string *value : {&report.player1Wins, &report.player2Wins,
+                                     &report.bothKilled, &report.undecided, &report.expectedMoves})
+        json.value(*value);
+    json.close(']');
+    json.key("lengths").value(report.lengths);
+    json.key("legend").open('[');
+    for (const std::string_view name : duel::kOutcomeLegend)
+        json.value(name);
+    json.close(']');
+
+    const duel::ChartPlan &plan = report.chart;
+    json.key("chart").open('{');
+    json.key("lastMove").value(plan.lastMove);
+    json.key("topPercent").value(plan.topPercent);
+    json.key("gridLines").open('[');
+    for (const duel::ChartGridLine &line : plan.gridLines) {
+        json.open('{');
+        json.key("percent").value(line.percent);
+        json.key("label").value(line.label);
+        json.close('}');
+    }
+    json.close(']');
+    json.key("labelledMoves").open('[');
+    for (const int move : plan.labelledMoves)
+        json.value(move);
+    json.close(']');
+    json.key("bars").open('[');
+    for (int move = 1; move <= plan.lastMove; ++move) {
+        json.open('[');
+        for (const double share : odds.lengthByOutcome[static_cast<std::size_t>(move)])
+            json.value(share);
+        json.close(']');
+    }
+    json.close(']');
+    json.close('}');
+    return answer(json.close('}'));
+}
+
+// The line that the odds could not be worked out.
+const char *oddsFailedAnswer()
+{
+    Json json;
+    json.open('{');
+    json.key("error").value(duel::kOddsFailedText);
+    return answer(json.close('}'));
+}
+
+// The odds being worked out in steps (see quorvane_odds_begin).
+std::unique_ptr<duel::OddsWork> &oddsWork()
+{
+    static std::unique_ptr<duel::OddsWork> work;
+    return work;
+}
+
+// Simulated duels' counts as the page hands them between workers: the
+// number of duels, then for moves 1..kLastMove the four outcomes' counts.
+constexpr std::size_t kCountsLength = 1 + duel::kLastMove * duel::kOutcomeCount;
+std::array<double, kCountsLength> &countsBuffer()
+{
+    static std::array<double, kCountsLength> buffer;
+    return buffer;
+}
+
+// The odds worked out in steps, once done; the work is then let go.
+const char *finishedOddsAnswer()
+{
+    if (!oddsWork() || !oddsWork()->done())
+        return oddsFailedAnswer();
+    const duel::DuelOdds odds = oddsWork()->odds();
+    oddsWork().reset();
+    return oddsAnswer(odds);
+}
+
 } // namespace
 
 extern "C" {
@@ -257,56 +340,98 @@ EMSCRIPTEN_KEEPALIVE const char *quorvane_odds(int kind)
     const std::optional<duel::DuelSetup> setup = setupFromFields(kind);
     if (!setup)
         return inputErrorAnswer();
-    Json json;
-    json.open('{');
     std::optional<duel::DuelOdds> odds;
     try {
         odds = duel::duelOdds(*setup);
     } catch (...) {
         // Out of memory, or a duel the engine cannot weigh: one plain line.
-        json.key("error").value(duel::kOddsFailedText);
-        return answer(json.close('}'));
+        return oddsFailedAnswer();
     }
+    return oddsAnswer(*odds);
+}
 
-    const duel::OddsReport report = duel::reportOdds(*odds);
-    json.key("method").value(report.method);
-    json.key("values").open('[');
-    for (const std::string *value : {&report.player1Wins, &report.player2Wins,
-                                     &report.bothKilled, &report.undecided, &report.expectedMoves})
-        json.value(*value);
-    json.close(']');
-    json.key("lengths").value(report.lengths);
-    json.key("legend").open('[');
-    for (const std::string_view name : duel::kOutcomeLegend)
-        json.value(name);
-    json.close(']');
-
-    const duel::ChartPlan &plan = report.chart;
-    json.key("chart").open('{');
-    json.key("lastMove").value(plan.lastMove);
-    json.key("topPercent").value(plan.topPercent);
-    json.key("gridLines").open('[');
-    for (const duel::ChartGridLine &line : plan.gridLines) {
-        json.open('{');
-        json.key("percent").value(line.percent);
-        json.key("label").value(line.label);
-        json.close('}');
+// The same odds in steps, so that several workers share the simulated duels:
+//
+//   quorvane_odds_begin(kind)  -> quorvane_odds's answer when nothing is left
+//                                 to simulate, else {"simulate": true}
+//   quorvane_odds_play(b, s, n) -> share s of n of batch b's duels, counted
+//                                 (in the layout of quorvane_odds_counts)
+//   copy each share's counts (quorvane_odds_counts_length() numbers) to
+//   quorvane_odds_counts(), then quorvane_odds_add()
+//   after each whole batch: quorvane_odds_done() -> 1 when enough were played
+//   quorvane_odds_answer()     -> quorvane_odds's answer
+//
+// Every worker that begins the same duel plays the same duels for a batch
+// and share, so the answer is quorvane_odds's, however many shared the work.
+EMSCRIPTEN_KEEPALIVE const char *quorvane_odds_begin(int kind)
+{
+    oddsWork().reset();
+    const std::optional<duel::DuelSetup> setup = setupFromFields(kind);
+    if (!setup)
+        return inputErrorAnswer();
+    try {
+        oddsWork() = std::make_unique<duel::OddsWork>(*setup);
+    } catch (...) {
+        return oddsFailedAnswer();
     }
-    json.close(']');
-    json.key("labelledMoves").open('[');
-    for (const int move : plan.labelledMoves)
-        json.value(move);
-    json.close(']');
-    json.key("bars").open('[');
-    for (int move = 1; move <= plan.lastMove; ++move) {
-        json.open('[');
-        for (const double share : odds->lengthByOutcome[static_cast<std::size_t>(move)])
-            json.value(share);
-        json.close(']');
-    }
-    json.close(']');
-    json.close('}');
+    if (oddsWork()->done())
+        return finishedOddsAnswer();
+    Json json;
+    json.open('{');
+    json.key("simulate").value(true);
     return answer(json.close('}'));
+}
+
+EMSCRIPTEN_KEEPALIVE const double *quorvane_odds_play(int batch, int share, int shares)
+{
+    std::array<double, kCountsLength> &buffer = countsBuffer();
+    buffer.fill(0);
+    if (!oddsWork())
+        return buffer.data();
+    const duel::DuelCounts counts = oddsWork()->play(batch, share, shares);
+    buffer[0] = static_cast<double>(counts.duels);
+    for (std::size_t move = 1; move <= duel::kLastMove; ++move) {
+        for (std::size_t o = 0; o < duel::kOutcomeCount; ++o)
+            buffer[1 + (move - 1) * duel::kOutcomeCount + o] =
+                static_cast<double>(counts.ended[move][o]);
+    }
+    return buffer.data();
+}
+
+EMSCRIPTEN_KEEPALIVE double *quorvane_odds_counts()
+{
+    return countsBuffer().data();
+}
+
+// How many numbers the counts take.
+EMSCRIPTEN_KEEPALIVE int quorvane_odds_counts_length()
+{
+    return static_cast<int>(kCountsLength);
+}
+
+EMSCRIPTEN_KEEPALIVE void quorvane_odds_add()
+{
+    const std::array<double, kCountsLength> &buffer = countsBuffer();
+    if (!oddsWork())
+        return;
+    duel::DuelCounts counts;
+    counts.duels = static_cast<std::int64_t>(buffer[0]);
+    for (std::size_t move = 1; move <= duel::kLastMove; ++move) {
+        for (std::size_t o = 0; o < duel::kOutcomeCount; ++o)
+            counts.ended[move][o] =
+                static_cast<std::int64_t>(buffer[1 + (move - 1) * duel::kOutcomeCount + o]);
+    }
+    oddsWork()->add(counts);
+}
+
+EMSCRIPTEN_KEEPALIVE int quorvane_odds_done()
+{
+    return oddsWork() && oddsWork()->done() ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE const char *quorvane_odds_answer()
+{
+    return finishedOddsAnswer();
 }
 
 // Makes text `index` of the verifiable duel (0 the secret, 1 the

@@ -25,7 +25,7 @@ const kMixed = 2;
 function startWorker(engineDir, received) {
     const scope = {
         console, TextEncoder, TextDecoder, WebAssembly, performance, process, require,
-        setTimeout, clearTimeout,
+        setTimeout, clearTimeout, MessageChannel,
         postMessage: (message) => received(message),
         importScripts: (...files) => {
             for (const file of files) {
@@ -63,7 +63,67 @@ async function worker(engineDir) {
         assert.ok(answers.has(id), `no answer to request ${id}`);
         return answers.get(id);
     };
-    return { scope, ask };
+    // For odds shared with helpers, which come back later.
+    const askLater = async (op, kind, fields) => {
+        const id = nextId++;
+        scope.onmessage({ data: { id, op, kind, fields } });
+        const deadline = Date.now() + 20000;
+        while (!answers.has(id)) {
+            assert.ok(Date.now() < deadline, `no answer to request ${id}`);
+            await new Promise((resolve) => setTimeout(resolve, 1));
+        }
+        return answers.get(id);
+    };
+    return { scope, ask, askLater };
+}
+
+// Joins `helper` to `coordinator` as the page does, and waits until the
+// coordinator knows it is ready.
+async function joinHelper(coordinator, helper, index) {
+    const channel = new MessageChannel();
+    helper.scope.onmessage({ data: { type: 'serve', port: channel.port2 } });
+    coordinator.scope.onmessage({ data: { type: 'helper', port: channel.port1 } });
+    while (!vm.runInContext(`helpers[${index}].ready`, coordinator.scope))
+        await new Promise((resolve) => setTimeout(resolve, 1));
+}
+
+// Odds shared with helpers are the odds one worker works out alone, to the
+// last digit, also when a helper breaks off in the middle or is gone.
+async function testSharedOdds(engineDir) {
+    const alone = await worker(engineDir);
+    const coordinator = await worker(engineDir);
+    const helpers = [await worker(engineDir), await worker(engineDir)];
+    for (const [index, helper] of helpers.entries())
+        await joinHelper(coordinator, helper, index);
+    const duels = [
+        ['exact', kMixed, kWorked],
+        ['simulated onwards', kMixed, ['167', '160', '22', '138', '791', '1576', '122', '110']],
+        ['simulated to the cap', kMixed, ['798', '389', '188', '30', '964', '78', '17', '272']],
+        ['an input error', kMixed, ['0', '4', '4', '3', '22', '4', '4', '3']],
+    ];
+    const expected = duels.map(([, kind, fields]) => alone.ask('odds', kind, fields));
+    assert.match(expected[2].method, /^ходы 1–\d+ точно/);
+    for (const [index, [name, kind, fields]] of duels.entries())
+        assert.deepEqual(await coordinator.askLater('odds', kind, fields), expected[index], name);
+
+    // A helper whose engine breaks off after two shares: its later shares
+    // are played by the coordinator.
+    vm.runInContext(`{
+        const play = quorvaneOddsPlay;
+        let plays = 0;
+        quorvaneOddsPlay = (...args) => {
+            if (++plays > 2)
+                throw new Error('the engine broke off');
+            return play(...args);
+        };
+    }`, helpers[1].scope);
+    assert.deepEqual(await coordinator.askLater('odds', kMixed, duels[2][2]), expected[2],
+                     'a helper broke off');
+    assert.equal(vm.runInContext('helpers[1].gone', coordinator.scope), true);
+    // And one the page saw go.
+    coordinator.scope.onmessage({ data: { type: 'helperGone', index: 0 } });
+    assert.deepEqual(await coordinator.askLater('odds', kMixed, duels[1][2]), expected[1],
+                     'no helper left');
 }
 
 async function main() {
@@ -135,10 +195,12 @@ async function main() {
     // takes any (the firearm fields).
     for (const [index, text] of [[0, '100'], [0, '$14'], [1, '0x0000014'], [5, '+0000020']])
         assert.equal(shipped.ask('duel', kMixed, fields(index, text)).message, '', text);
+    await testSharedOdds(site);
     console.log('engine worker: all passed');
 }
 
-main().catch((error) => {
+// The helpers' ports would keep Node waiting for more messages.
+main().then(() => process.exit(0), (error) => {
     console.error(error);
     process.exit(1);
 });
