@@ -251,9 +251,11 @@ class PageTest(unittest.TestCase):
                 actions(self.browser).send_keys(Keys.ESCAPE).perform()
 
     def test_odds_are_the_windows(self):
-        """The odds overlay shows what the window's shows: exact and sampled alike."""
+        """The odds overlay shows what the window's shows: exact and sampled alike, also
+        when the page's helpers share the simulated duels."""
         for kind, fields in [(2, WORKED), (0, ['999', '1', '0', '999', '999', '1', '0', '999']),
-                             (1, ['5', '0', '9', '0', '5', '0', '1', '0'])]:
+                             (1, ['5', '0', '9', '0', '5', '0', '1', '0']),
+                             (2, ['798', '389', '188', '30', '964', '78', '17', '272'])]:
             with self.subTest(kind=kind, fields=fields):
                 window = window_texts('--odds', str(kind), *fields)
                 self.open(link(fields, kind))
@@ -932,7 +934,9 @@ class OddsRequestTest(unittest.TestCase):
             postMessage({type: 'ready'});
         });
         onmessage = (event) => {
-            const {id, op, kind, fields, gate} = event.data;
+            const {id, op, kind, fields, gate, type} = event.data;
+            if (type)
+                return; // helpers' wiring: this worker works alone
             if (gate) {
                 if (gate === 'finish') {
                     credit++;
@@ -950,13 +954,13 @@ class OddsRequestTest(unittest.TestCase):
             held.push(answer);
             handBack();
         };"""
-    # Loaded before the page's own scripts: keeps the page's worker where the
-    # test can speak to its gate.
+    # Loaded before the page's own scripts: keeps the page's worker (the
+    # first; any helpers come after it) where the test can speak to its gate.
     WORKER_HOOK = """
         window.Worker = class extends Worker {
             constructor(...args) {
                 super(...args);
-                window.gatedWorker = this;
+                window.gatedWorker ??= this;
             }
         };"""
 
