@@ -90,6 +90,13 @@ export class EngineWorker {
         });
     }
 
+    // Lets the worker work out these odds while it is idle, so that they are
+    // there at once when asked for; nothing comes back.
+    prepare(kind, fields) {
+        if (!this.stopped)
+            this.worker.postMessage({ op: 'prepare', kind, fields });
+    }
+
     startHelper(index) {
         const helper = new Worker('engine-worker.js');
         const channel = new MessageChannel();

@@ -6,6 +6,11 @@
 // engine cannot be loaded; {type: 'failed'} also follows the answer after
 // which the engine stopped, and then the worker answers nothing more.
 //
+// {op: 'prepare', kind, fields} (no id, no answer) asks it to work out those
+// odds while it has nothing else to do, so that they are there at once when
+// the user asks: it gives up as soon as a question comes, and keeps the
+// last odds it worked out for the next 'odds' of the same texts.
+//
 // Odds whose duels must partly be simulated are shared with helpers: other
 // workers running this script, each joined to this one by a message port.
 // The page hands this worker one end, {type: 'helper', port}, and the helper
@@ -128,8 +133,10 @@ const helpers = [];
 let lastRun = 0;
 
 // The odds of the duel, its simulated duels shared with the helpers that are
-// ready; a helper that goes meanwhile has its shares played here.
-async function sharedOdds(kind, fields) {
+// ready; a helper that goes meanwhile has its shares played here. When
+// `preparing`, it looks between batches for questions, and gives up (null)
+// once one has come.
+async function sharedOdds(kind, fields, preparing = false) {
     const sharing = helpers.filter((helper) => helper.ready);
     const begun = quorvaneAsk(engine, 'oddsBegin', kind, fields);
     if (begun.failed || !begun.simulate)
@@ -150,6 +157,11 @@ async function sharedOdds(kind, fields) {
             }
             if (played === 0)
                 break; // nothing left to play: the answer says it failed
+            if (preparing) {
+                await nextTask();
+                if (asked())
+                    return null;
+            }
         }
     } catch {
         return { failed: true, stopped: true };
@@ -158,6 +170,18 @@ async function sharedOdds(kind, fields) {
             helper.stop();
     }
     return quorvaneAsk(engine, 'oddsAnswer', kind, fields);
+}
+
+// The odds last worked out, and for which texts.
+let kept = { key: null, answer: null };
+
+function keyOf(kind, fields) {
+    return JSON.stringify([kind, fields]);
+}
+
+// Whether a question waits (a preparation is not one).
+function asked() {
+    return queue.some((message) => message.op !== 'prepare');
 }
 
 // ---- This worker as a helper of another ----
@@ -237,20 +261,39 @@ async function work() {
     working = true;
     while (engine && queue.length > 0) {
         const { id, op, kind, fields, extra } = queue.shift();
+        const key = op === 'odds' || op === 'prepare' ? keyOf(kind, fields) : null;
+        if (op === 'prepare') {
+            // Only the last preparation counts, and only while nobody asks.
+            if (asked() || queue.length > 0 || kept.key === key)
+                continue;
+            const answer = await sharedOdds(kind, fields, true);
+            if (answer && !answer.failed)
+                kept = { key, answer };
+            else if (answer?.stopped)
+                stopped();
+            continue;
+        }
         let answer;
         if (op !== 'odds')
             answer = quorvaneAsk(engine, op, kind, fields, extra);
+        else if (kept.key === key)
+            answer = kept.answer;
         else if (helpers.some((helper) => helper.ready))
             answer = await sharedOdds(kind, fields);
         else
             answer = quorvaneSteppedOdds(engine, kind, fields);
+        if (op === 'odds' && !answer.failed)
+            kept = { key, answer };
         postMessage({ type: 'answer', id, answer });
-        if (answer.stopped) {
-            // Its state is lost: it answers nothing more, and says so.
-            engine = null;
-            queue.length = 0;
-            postMessage({ type: 'failed' });
-        }
+        if (answer.stopped)
+            stopped();
     }
     working = false;
+}
+
+// Its state is lost: it answers nothing more, and says so.
+function stopped() {
+    engine = null;
+    queue.length = 0;
+    postMessage({ type: 'failed' });
 }

@@ -192,6 +192,14 @@ function showOddsPanel() {
         overlays.show(oddsPanel, $('btnOdds'));
 }
 
+// A moment after the fields last changed, the worker works out their odds
+// while nobody waits for anything, so that "%" shows them at once.
+let preparing = null;
+function prepareOddsSoon() {
+    clearTimeout(preparing);
+    preparing = setTimeout(() => worker.prepare(checkedKind(), fieldTexts()), 300);
+}
+
 // "%": the odds of the duel the fields describe, by the rules the window
 // follows too (tests/odds_request_cases.json). Invalid fields give the input
 // error at once, and odds worked out before come at once; others are worked
@@ -293,6 +301,7 @@ const verifiable = new Verifiable({
 
 fillFromAddress();
 verifiable.fillFromAddress(location.search);
+prepareOddsSoon();
 Promise.allSettled([here.ready, worker.ready]).then((loaded) => {
     if (loaded.every((result) => result.status === 'rejected'))
         engineFailed(true);
@@ -303,6 +312,7 @@ for (const type of ['input', 'change']) {
     form.addEventListener(type, () => {
         verifiable.duelChanged();
         updateAddressSoon();
+        prepareOddsSoon();
     });
 }
 $('btnOdds').addEventListener('click', showOdds);

@@ -935,8 +935,8 @@ class OddsRequestTest(unittest.TestCase):
         });
         onmessage = (event) => {
             const {id, op, kind, fields, gate, type} = event.data;
-            if (type)
-                return; // helpers' wiring: this worker works alone
+            if (type || op === 'prepare')
+                return; // helpers' wiring, preparations: this one works alone, when asked
             if (gate) {
                 if (gate === 'finish') {
                     credit++;
@@ -1070,6 +1070,8 @@ class WorkerFailureTest(unittest.TestCase):
     STOPPING_WORKER = """
         postMessage({type: 'ready'});
         onmessage = (event) => {
+            if (event.data.id === undefined)
+                return; // not a question
             postMessage({type: 'answer', id: event.data.id,
                          answer: {failed: true, stopped: true}});
             postMessage({type: 'failed'});

@@ -87,6 +87,34 @@ async function joinHelper(coordinator, helper, index) {
         await new Promise((resolve) => setTimeout(resolve, 1));
 }
 
+// Odds worked out while the worker is idle come at once when asked for, and
+// are the odds it would have worked out then; a question stops a preparation.
+async function testPreparedOdds(engineDir) {
+    const heavy = ['798', '389', '188', '30', '964', '78', '17', '272'];
+    const other = ['167', '160', '22', '138', '791', '1576', '122', '110'];
+    const reference = await worker(engineDir);
+    const expected = reference.ask('odds', kMixed, heavy);
+    const expectedOther = reference.ask('odds', kMixed, other);
+
+    const idle = await worker(engineDir);
+    const kept = () => vm.runInContext('kept.key', idle.scope);
+    idle.scope.onmessage({ data: { op: 'prepare', kind: kMixed, fields: heavy } });
+    const deadline = Date.now() + 20000;
+    while (kept() !== JSON.stringify([kMixed, heavy])) {
+        assert.ok(Date.now() < deadline, 'the odds were not prepared');
+        await new Promise((resolve) => setTimeout(resolve, 1));
+    }
+    assert.deepEqual(idle.ask('odds', kMixed, heavy), expected, 'prepared');
+
+    // A preparation that a question interrupts is given up, and the question
+    // answered as if none had been under way.
+    idle.scope.onmessage({ data: { op: 'prepare', kind: kMixed, fields: other } });
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    assert.deepEqual(await idle.askLater('odds', kMixed, heavy), expected, 'interrupted');
+    assert.equal(kept(), JSON.stringify([kMixed, heavy]));
+    assert.deepEqual(await idle.askLater('odds', kMixed, other), expectedOther, 'asked later');
+}
+
 // Odds shared with helpers are the odds one worker works out alone, to the
 // last digit, also when a helper breaks off in the middle or is gone.
 async function testSharedOdds(engineDir) {
@@ -196,6 +224,7 @@ async function main() {
     for (const [index, text] of [[0, '100'], [0, '$14'], [1, '0x0000014'], [5, '+0000020']])
         assert.equal(shipped.ask('duel', kMixed, fields(index, text)).message, '', text);
     await testSharedOdds(site);
+    await testPreparedOdds(site);
     console.log('engine worker: all passed');
 }
 
