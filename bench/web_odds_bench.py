@@ -6,9 +6,12 @@ page's tests start them (tests/web/engines.py).
 For the ten slowest duels that bench/odds_worst finds with the given seed,
 and the worked example, it prints the native engine's CPU time in a cold
 process (median of 3) and, in each engine, the time from the click on "%"
-to the odds overlay shown, as the first click in a freshly loaded page
-(median of 3 loads). For the worked example it also times the tenth click in
-one page, after nine other duels' odds, against its first click.
+to the odds overlay shown (median of 3 loads): as the first click in a page
+opened with the duel, once the page has settled (the worker has had a moment
+to prepare the odds), and as a click right after the duel was typed over
+another one (no moment to prepare: the engine's own speed in the page). For
+the worked example it also times the tenth click in one page, after nine
+other duels' odds, against its first click.
 
     bench/web_odds_bench.py SITE_DIR BENCH_BUILD_DIR [--seed N] [--duels FILE]
                             [--engines chromium,firefox,webkit] [--save FILE]
@@ -137,6 +140,19 @@ def first_click(engine, url, kind, fields):
     return statistics.median(times)
 
 
+def click_at_once(engine, url, kind, fields):
+    """Typed into a page that shows another duel, and "%" clicked at once:
+    before the worker could prepare the odds (median of 3 loads)."""
+    times = []
+    other_kind, other = WORKED if (kind, fields) != WORKED else (2, [21] + WORKED[1][1:])
+    for _ in range(3):
+        engine.get(url + link(other_kind, other))
+        engine.call(SETTLE)
+        times.append(engine.call(f'async (kind, values) => {{ await ({ENTER})(kind, values);'
+                                 f' return ({CLICK_ODDS})(); }}', kind, [str(v) for v in fields]))
+    return statistics.median(times)
+
+
 def tenth_click(engine, url):
     """The worked example's odds after nine other duels' in the same page."""
     kind, fields = WORKED
@@ -178,6 +194,7 @@ def main():
     url = f'http://127.0.0.1:{server.server_address[1]}/'
     display = engines.display() if 'webkit' in options.engines else None
     columns = {}
+    at_once = {}
     tenth = {}
     try:
         for key in options.engines.split(','):
@@ -185,6 +202,8 @@ def main():
             try:
                 columns[f'{engine.name} {engine.version}'] = [
                     first_click(engine, url, kind, fields) for kind, fields in duels]
+                at_once[f'{engine.name} {engine.version}'] = [
+                    click_at_once(engine, url, kind, fields) for kind, fields in duels]
                 tenth[f'{engine.name} {engine.version}'] = tenth_click(engine, url)
             finally:
                 engine.quit()
@@ -194,30 +213,33 @@ def main():
             display.terminate()
 
     print('Odds: native CPU ms in a cold process (median of 3), how they were found, peak'
-          ' memory; click on "%" to overlay shown, ms (first click after a fresh load,'
-          ' median of 3)')
+          ' memory; click on "%" to overlay shown, ms, median of 3 fresh loads: "ready" for'
+          ' the first click on a page opened with the duel (the worker had a moment to'
+          ' prepare the odds), "at once" for a click right after the duel was typed over'
+          ' another (no moment to prepare)')
     names = list(columns)
     print(f'  {"duel":44} {"native":>7} {"method":11} {"MiB":>5} '
-          + ' '.join(f'{name.split()[0]:>9}' for name in names) + '  page - native, worst')
-    worst_excess = 0
+          + ' '.join(f'{name.split()[0][:8] + " ready":>14} {"at once":>8}' for name in names)
+          + '  page - native, worst')
+    worst_excess = {'ready': 0, 'at once': 0}
     for row, (kind, fields) in enumerate(duels):
         ms, method, peak = natives[row]
-        pages = [columns[name][row] for name in names]
-        excess = max(pages) - ms
-        worst_excess = max(worst_excess, excess)
+        ready = [columns[name][row] for name in names]
+        cold = [at_once[name][row] for name in names]
+        worst_excess['ready'] = max(worst_excess['ready'], max(ready) - ms)
+        worst_excess['at once'] = max(worst_excess['at once'], max(cold) - ms)
         duel = (f'{KINDS[kind]} ' + ' '.join(map(str, fields[:4])) + ' / '
                 + ' '.join(map(str, fields[4:])))
         print(f'  {duel:44} {ms:7.1f} {method:11} {peak / 1024:5.1f} '
-              + ' '.join(f'{page:9.1f}' for page in pages) + f'  {excess:+.1f}')
+              + ' '.join(f'{r:14.1f} {c:8.1f}' for r, c in zip(ready, cold))
+              + f'  {max(ready) - ms:+.1f} / {max(cold) - ms:+.1f}')
     print('  engines: ' + '; '.join(names))
     print('  worked example, tenth click in one page against the first click in a fresh one: '
           + '; '.join(f'{name.split()[0]} {tenth[name]:.1f} against {columns[name][-1]:.1f} ms'
                       for name in names))
     worst_native = max(ms for ms, _, _ in natives)
-    print(f'  worst native {worst_native:.1f} ms, goal 30: {"met" if worst_native <= 30 else "MISSED"};'
-          f' worst page - native {worst_excess:+.1f} ms, goal +10:'
-          f' {"met" if worst_excess <= 10 else "MISSED"}')
-
-
-if __name__ == '__main__':
-    main()
+    print(f'  worst native {worst_native:.1f} ms, goal 30:'
+          f' {"met" if worst_native <= 30 else "MISSED"}')
+    for case, excess in worst_excess.items():
+        print(f'  worst page - native, {case}: {excess:+.1f} ms, goal +10:'
+              f' {"met" if excess <= 10 else "MISSED"}')
