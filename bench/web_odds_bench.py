@@ -243,3 +243,7 @@ def main():
     for case, excess in worst_excess.items():
         print(f'  worst page - native, {case}: {excess:+.1f} ms, goal +10:'
               f' {"met" if excess <= 10 else "MISSED"}')
+
+
+if __name__ == '__main__':
+    main()
