@@ -113,6 +113,16 @@ class PageTest(unittest.TestCase):
         self.browser.set_window_size(width, 900)
         self.browser.get(self.site.url + query)
         self.wait_until(lambda: self.script('return document.readyState') == 'complete')
+        # Counts the odds worked out since (the page was busy, and is no more).
+        self.script('''
+            window.oddsWorkedOut = 0;
+            let wasBusy = false;
+            new MutationObserver(() => {
+                const busy = document.body.classList.contains('busy');
+                if (wasBusy && !busy)
+                    window.oddsWorkedOut++;
+                wasBusy = busy;
+            }).observe(document.body, {attributes: true, attributeFilter: ['class']});''')
 
     def script(self, code, *args):
         return self.browser.execute_script(code, *args)
@@ -158,6 +168,14 @@ class PageTest(unittest.TestCase):
     def idle(self):
         self.wait_until(lambda: not self.script('return document.body.classList.contains("busy")'),
                         what='the end of the odds')
+
+    def odds_worked_out(self):
+        """Waits until the odds asked for since the page was opened have been worked out
+        (a click's request starts a moment after the click, so idle() alone may come
+        before it)."""
+        self.wait_until(lambda: self.script('return window.oddsWorkedOut') > 0
+                        and not self.script('return document.body.classList.contains("busy")'),
+                        what='the odds worked out')
 
     def check_logs(self, kind, fields, log1, log2):
         checked = subprocess.run([NATIVE / 'tools/check-logs', KINDS[kind], *fields, log1, log2],
@@ -400,7 +418,7 @@ class PageTest(unittest.TestCase):
             document.getElementById('btnOdds').click();
             const field = document.getElementById('edt1');
             field.value = '21';''')
-        self.idle()
+        self.odds_worked_out()
         time.sleep(0.3)
         self.assertFalse(self.shown('OddsPanel'))
 
@@ -408,7 +426,7 @@ class PageTest(unittest.TestCase):
         self.script('''
             document.getElementById('btnOdds').click();
             document.getElementById('ForHelp').click();''')
-        self.idle()
+        self.odds_worked_out()
         self.assertTrue(self.shown('HelpPanel'))
         self.assertFalse(self.shown('OddsPanel'))
         self.assertEqual(self.script('return document.activeElement.id'), 'HelpPanel')
@@ -426,7 +444,7 @@ class PageTest(unittest.TestCase):
         self.script('''
             document.getElementById('btnOdds').click();
             document.getElementById('btn1').click();''')
-        self.idle()
+        self.odds_worked_out()
         time.sleep(0.3)
         self.assertFalse(self.shown('OddsPanel'))
         self.assertTrue(self.text_of('edt7'))
@@ -441,7 +459,7 @@ class PageTest(unittest.TestCase):
         self.wait_until(lambda: self.shown('OddsPanel'), what='the latest odds')
         latest = window_texts('--odds', '2', '20', '4', '4', '3', '6', '4', '4', '3')
         self.assertEqual(self.text_of('valOddsPlayer1'), latest['valOddsPlayer1'])
-        self.idle()
+        self.odds_worked_out()
 
     # ---- overlays and the keyboard ----
 
