@@ -1257,16 +1257,14 @@ bool OddsWork::done() const
     return std::max(estimate.margin95, estimate.unseenBound95) <= m_limits.sampleMargin95;
 }
 
-DuelCounts OddsWork::play(int batch, int share, int shares) const
+DuelCounts OddsWork::play(int batch) const
 {
-    if (m_weighing->weighed.complete() || batch < 0 || shares < 1 || share < 0 || share >= shares)
+    if (m_weighing->weighed.complete() || batch < 0)
         return {};
     const std::int64_t size = std::max(1, m_limits.sampleBatch);
-    const std::int64_t start = std::min(mostDuels(), size * batch);
-    const std::int64_t end = std::min(mostDuels(), start + size);
-    const std::int64_t first = start + (end - start) * share / shares;
-    const std::int64_t last = start + (end - start) * (share + 1) / shares;
-    return m_weighing->sampler.play(first, last - first);
+    const std::int64_t first = std::min(mostDuels(), size * batch);
+    const std::int64_t end = std::min(mostDuels(), first + size);
+    return m_weighing->sampler.play(first, end - first);
 }
 
 void OddsWork::add(const DuelCounts &counts)

@@ -113,15 +113,14 @@ struct DuelCounts {
     DuelCounts &operator+=(const DuelCounts &more);
 };
 
-// duelOdds, in steps that several threads or workers can share: every one
-// that makes an OddsWork of the same duel and limits weighs the same states
-// and numbers the simulated duels alike, so the duels of batch b are the same
-// whoever plays them. The batches are added in order, each whole (all of its
-// shares), until done(); then odds() is exactly duelOdds's answer.
+// duelOdds in steps, for a caller that must look up between them (to give
+// up, or to answer something else meanwhile): the duel is weighed at once,
+// and the simulated duels are played a batch at a time, each added in order,
+// until done(); then odds() is exactly duelOdds's answer.
 //
 //   duel::OddsWork work(setup);
 //   for (int batch = 0; !work.done(); ++batch)
-//       work.add(work.play(batch));   // or share s of n, played elsewhere
+//       work.add(work.play(batch));
 //   const duel::DuelOdds odds = work.odds();
 class OddsWork {
 public:
@@ -132,12 +131,13 @@ public:
     OddsWork &operator=(const OddsWork &) = delete;
 
     // True once the odds are known: weighed to the end, or enough duels
-    // added (checked after each whole batch, as duelOdds checks).
+    // added (checked after each batch, as duelOdds checks).
     bool done() const;
 
-    // Plays share `share` (0..shares-1) of batch `batch`'s simulated duels;
-    // no duels past the last batch, or when nothing is left to simulate.
-    DuelCounts play(int batch, int share = 0, int shares = 1) const;
+    // Plays batch `batch` of the simulated duels (the same duels whenever it
+    // is played); no duels past the last batch, or when nothing is left to
+    // simulate.
+    DuelCounts play(int batch) const;
 
     void add(const DuelCounts &counts);
 

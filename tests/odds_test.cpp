@@ -182,7 +182,7 @@ TEST(DuelOdds, AThinTailIsSimulatedWhenWeighingItWouldCostMore)
     }
 }
 
-TEST(OddsWork, SharesOfEachBatchAddUpToDuelOdds)
+TEST(OddsWork, BatchByBatchIsDuelOdds)
 {
     // Small batches, so that the duels take many of them.
     OddsLimits limits;
@@ -201,35 +201,34 @@ TEST(OddsWork, SharesOfEachBatchAddUpToDuelOdds)
         {"up to the cap", {DuelKind::Mixed, {798, 389, 188, 30}, {964, 78, 17, 272}}},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
         const DuelOdds whole = duelOdds(c.setup, limits);
-        for (const int shares : {1, 2, 3, 7}) {
-            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(shares) + " shares");
-            OddsWork work(c.setup, limits);
-            for (int batch = 0; !work.done(); ++batch) {
-                ASSERT_LT(batch, 26);
-                // Each batch's shares, the last first, as workers may answer.
-                for (int share = shares - 1; share >= 0; --share)
-                    work.add(work.play(batch, share, shares));
-            }
-            const DuelOdds odds = work.odds();
-            EXPECT_EQ(odds.method, whole.method);
-            EXPECT_EQ(odds.sampledDuels, whole.sampledDuels);
-            EXPECT_EQ(odds.exactMoves, whole.exactMoves);
-            EXPECT_EQ(odds.outcome, whole.outcome);
-            EXPECT_EQ(odds.lengthByOutcome, whole.lengthByOutcome);
-            EXPECT_EQ(odds.margin95, whole.margin95);
-            EXPECT_EQ(odds.unseenBound95, whole.unseenBound95);
-            EXPECT_EQ(odds.expectedMoves, whole.expectedMoves);
+        OddsWork work(c.setup, limits);
+        for (int batch = 0; !work.done(); ++batch) {
+            ASSERT_LT(batch, 26);
+            // A batch is the same duels whenever it is played: one played
+            // ahead and dropped changes nothing.
+            (void)work.play(batch + 3);
+            const DuelCounts counts = work.play(batch);
+            EXPECT_EQ(work.play(batch).ended, counts.ended);
+            work.add(counts);
         }
+        const DuelOdds odds = work.odds();
+        EXPECT_EQ(odds.method, whole.method);
+        EXPECT_EQ(odds.sampledDuels, whole.sampledDuels);
+        EXPECT_EQ(odds.exactMoves, whole.exactMoves);
+        EXPECT_EQ(odds.outcome, whole.outcome);
+        EXPECT_EQ(odds.lengthByOutcome, whole.lengthByOutcome);
+        EXPECT_EQ(odds.margin95, whole.margin95);
+        EXPECT_EQ(odds.unseenBound95, whole.unseenBound95);
+        EXPECT_EQ(odds.expectedMoves, whole.expectedMoves);
     }
-    // The cap's last batch is partial, and nothing is played past it or for
-    // a share that is not one.
+    // The cap's last batch is partial, and nothing is played past it.
     const OddsWork capped(cases[4].setup, limits);
     ASSERT_FALSE(capped.done());
+    EXPECT_EQ(capped.play(24).duels, 1000);
     EXPECT_EQ(capped.play(25).duels, 500);
     EXPECT_EQ(capped.play(26).duels, 0);
-    EXPECT_EQ(capped.play(0, 3, 3).duels, 0);
-    EXPECT_EQ(capped.play(0, 0, 0).duels, 0);
     EXPECT_EQ(capped.play(-1).duels, 0);
     EXPECT_EQ(OddsWork(cases[0].setup, limits).play(0).duels, 0); // weighed to the end
 }

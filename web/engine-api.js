@@ -8,10 +8,10 @@
 // the fields describe, the same text for the same duel however written); for
 // a verifiable duel, 'verified' (play it), 'newSecret', 'word' (suggest one)
 // or 'check' (a post), with its texts in `extra`: secret, fingerprint, word 1,
-// word 2, post. The odds in steps, for workers that share them (see
-// engine.cpp): 'oddsBegin', then quorvaneOddsPlay and quorvaneOddsAdd batch by
-// batch until engine._quorvane_odds_done(), then 'oddsAnswer'; or all of it
-// here with quorvaneSteppedOdds.
+// word 2, post. The odds in steps, so that the worker can look up between
+// them (see engine.cpp): 'oddsBegin', then quorvaneOddsPlay and
+// quorvaneOddsAdd batch by batch until engine._quorvane_odds_done(), then
+// 'oddsAnswer'.
 //
 // The field texts go over as UTF-8, byte for byte (a text may hold any
 // character, NUL included); the answer is the engine's JSON, read back. When
@@ -66,34 +66,16 @@ function quorvaneAsk(engine, op, kind, fields, extra = []) {
     }
 }
 
-// Share `share` of `shares` of batch `batch`'s simulated duels, played: their
-// counts, a copy of the engine's (throws when the engine breaks off).
-function quorvaneOddsPlay(engine, batch, share, shares) {
-    const at = engine._quorvane_odds_play(batch, share, shares) / Float64Array.BYTES_PER_ELEMENT;
+// Batch `batch` of the simulated duels, played: their counts, a copy of the
+// engine's (throws when the engine breaks off).
+function quorvaneOddsPlay(engine, batch) {
+    const at = engine._quorvane_odds_play(batch) / Float64Array.BYTES_PER_ELEMENT;
     return engine.HEAPF64.slice(at, at + engine._quorvane_odds_counts_length());
 }
 
-// Adds a share's counts, played here or elsewhere, to the odds in steps.
+// Adds a batch's counts to the odds in steps.
 function quorvaneOddsAdd(engine, counts) {
     const at = engine._quorvane_odds_counts() / Float64Array.BYTES_PER_ELEMENT;
     engine.HEAPF64.set(counts, at);
     engine._quorvane_odds_add();
-}
-
-// The odds of the duel, as 'odds' answers them, worked out in steps here.
-function quorvaneSteppedOdds(engine, kind, fields) {
-    const begun = quorvaneAsk(engine, 'oddsBegin', kind, fields);
-    if (begun.failed || !begun.simulate)
-        return begun;
-    try {
-        for (let batch = 0; !engine._quorvane_odds_done(); ++batch) {
-            const counts = quorvaneOddsPlay(engine, batch, 0, 1);
-            if (counts[0] === 0)
-                break; // nothing left to play: the answer says it failed
-            quorvaneOddsAdd(engine, counts);
-        }
-    } catch {
-        return { failed: true, stopped: true };
-    }
-    return quorvaneAsk(engine, 'oddsAnswer', kind, fields);
 }

@@ -38,24 +38,12 @@ export class EngineHere {
     }
 }
 
-// The odds' helpers to start beside the worker: one for each further core
-// the browser reports, up to three.
-export function helperCount() {
-    return Math.max(0, Math.min(self.navigator?.hardwareConcurrency || 1, 4) - 1);
-}
-
 export class EngineWorker {
-    // `helpers`: how many more workers share the odds' simulated duels with
-    // it (see engine-worker.js); they start at once, and a helper that fails
-    // only leaves its shares to the others.
-    constructor(helpers = 0) {
+    constructor() {
         this.nextId = 1;
         this.waiting = new Map();
         this.stopped = false;
         this.worker = new Worker('engine-worker.js');
-        this.helpers = [];
-        for (let index = 0; index < helpers; ++index)
-            this.startHelper(index);
         this.ready = new Promise((resolve, reject) => {
             this.worker.addEventListener('message', (event) => {
                 const message = event.data;
@@ -97,24 +85,9 @@ export class EngineWorker {
             this.worker.postMessage({ op: 'prepare', kind, fields });
     }
 
-    startHelper(index) {
-        const helper = new Worker('engine-worker.js');
-        const channel = new MessageChannel();
-        helper.postMessage({ type: 'serve', port: channel.port2 }, [channel.port2]);
-        this.worker.postMessage({ type: 'helper', port: channel.port1 }, [channel.port1]);
-        helper.addEventListener('error', (event) => {
-            event.preventDefault();
-            helper.terminate();
-            this.worker.postMessage({ type: 'helperGone', index });
-        });
-        this.helpers.push(helper);
-    }
-
     // The worker answers nothing more: whoever waits is told so.
     stop() {
         this.stopped = true;
-        for (const helper of this.helpers)
-            helper.terminate();
         this.worker.terminate();
         for (const resolve of this.waiting.values())
             resolve(kStopped);

@@ -262,8 +262,8 @@ std::unique_ptr<duel::OddsWork> &oddsWork()
     return work;
 }
 
-// Simulated duels' counts as the page hands them between workers: the
-// number of duels, then for moves 1..kLastMove the four outcomes' counts.
+// Simulated duels' counts as they go to the page and back: the number of
+// duels, then for moves 1..kLastMove the four outcomes' counts.
 constexpr std::size_t kCountsLength = 1 + duel::kLastMove * duel::kOutcomeCount;
 std::array<double, kCountsLength> &countsBuffer()
 {
@@ -350,19 +350,17 @@ EMSCRIPTEN_KEEPALIVE const char *quorvane_odds(int kind)
     return oddsAnswer(*odds);
 }
 
-// The same odds in steps, so that several workers share the simulated duels:
+// The same odds in steps, so that the worker can look up between batches of
+// simulated duels (and give up, when it was working them out ahead):
 //
 //   quorvane_odds_begin(kind)  -> quorvane_odds's answer when nothing is left
 //                                 to simulate, else {"simulate": true}
-//   quorvane_odds_play(b, s, n) -> share s of n of batch b's duels, counted
-//                                 (in the layout of quorvane_odds_counts)
-//   copy each share's counts (quorvane_odds_counts_length() numbers) to
+//   quorvane_odds_play(b)      -> batch b's duels, counted (in the layout of
+//                                 quorvane_odds_counts)
+//   copy the counts (quorvane_odds_counts_length() numbers) to
 //   quorvane_odds_counts(), then quorvane_odds_add()
-//   after each whole batch: quorvane_odds_done() -> 1 when enough were played
+//   quorvane_odds_done()       -> 1 when enough were played
 //   quorvane_odds_answer()     -> quorvane_odds's answer
-//
-// Every worker that begins the same duel plays the same duels for a batch
-// and share, so the answer is quorvane_odds's, however many shared the work.
 EMSCRIPTEN_KEEPALIVE const char *quorvane_odds_begin(int kind)
 {
     oddsWork().reset();
@@ -382,13 +380,13 @@ EMSCRIPTEN_KEEPALIVE const char *quorvane_odds_begin(int kind)
     return answer(json.close('}'));
 }
 
-EMSCRIPTEN_KEEPALIVE const double *quorvane_odds_play(int batch, int share, int shares)
+EMSCRIPTEN_KEEPALIVE const double *quorvane_odds_play(int batch)
 {
     std::array<double, kCountsLength> &buffer = countsBuffer();
     buffer.fill(0);
     if (!oddsWork())
         return buffer.data();
-    const duel::DuelCounts counts = oddsWork()->play(batch, share, shares);
+    const duel::DuelCounts counts = oddsWork()->play(batch);
     buffer[0] = static_cast<double>(counts.duels);
     for (std::size_t move = 1; move <= duel::kLastMove; ++move) {
         for (std::size_t o = 0; o < duel::kOutcomeCount; ++o)

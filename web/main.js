@@ -5,7 +5,7 @@
 // made); this file only moves texts between the page and the engine.
 import { copyText } from './copy.js';
 import { readDuelLink, duelLinkQuery } from './duel-link.js';
-import { EngineHere, EngineWorker, askFirst, helperCount } from './engine-client.js';
+import { EngineHere, EngineWorker, askFirst } from './engine-client.js';
 import { drawOddsChart, fillLegend } from './odds-chart.js';
 import { Overlays } from './overlays.js';
 import { Verifiable } from './verifiable.js';
@@ -56,7 +56,7 @@ function updateAddressSoon() {
 // Duels are played on the page, odds worked out in the worker; where one of
 // the two has failed, the other does its work too.
 const here = new EngineHere();
-const worker = new EngineWorker(helperCount());
+const worker = new EngineWorker();
 const forDuels = [here, worker];
 const forOdds = [worker, here];
 

@@ -269,8 +269,8 @@ class PageTest(unittest.TestCase):
                 actions(self.browser).send_keys(Keys.ESCAPE).perform()
 
     def test_odds_are_the_windows(self):
-        """The odds overlay shows what the window's shows: exact and sampled alike, also
-        when the page's helpers share the simulated duels."""
+        """The odds overlay shows what the window's shows: exact and sampled alike, the
+        heaviest simulated duel found too."""
         for kind, fields in [(2, WORKED), (0, ['999', '1', '0', '999', '999', '1', '0', '999']),
                              (1, ['5', '0', '9', '0', '5', '0', '1', '0']),
                              (2, ['798', '389', '188', '30', '964', '78', '17', '272'])]:
@@ -952,9 +952,9 @@ class OddsRequestTest(unittest.TestCase):
             postMessage({type: 'ready'});
         });
         onmessage = (event) => {
-            const {id, op, kind, fields, gate, type} = event.data;
-            if (type || op === 'prepare')
-                return; // helpers' wiring, preparations: this one works alone, when asked
+            const {id, op, kind, fields, gate} = event.data;
+            if (op === 'prepare')
+                return; // this one works only when asked
             if (gate) {
                 if (gate === 'finish') {
                     credit++;
@@ -972,13 +972,13 @@ class OddsRequestTest(unittest.TestCase):
             held.push(answer);
             handBack();
         };"""
-    # Loaded before the page's own scripts: keeps the page's worker (the
-    # first; any helpers come after it) where the test can speak to its gate.
+    # Loaded before the page's own scripts: keeps the page's worker where the
+    # test can speak to its gate.
     WORKER_HOOK = """
         window.Worker = class extends Worker {
             constructor(...args) {
                 super(...args);
-                window.gatedWorker ??= this;
+                window.gatedWorker = this;
             }
         };"""
 

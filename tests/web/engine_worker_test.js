@@ -56,15 +56,9 @@ async function worker(engineDir) {
     });
     assert.equal(await loaded, 'ready');
 
+    // The answer comes once the worker's turn is over.
     let nextId = 1;
-    const ask = (op, kind, fields) => {
-        const id = nextId++;
-        scope.onmessage({ data: { id, op, kind, fields } });
-        assert.ok(answers.has(id), `no answer to request ${id}`);
-        return answers.get(id);
-    };
-    // For odds shared with helpers, which come back later.
-    const askLater = async (op, kind, fields) => {
+    const ask = async (op, kind, fields) => {
         const id = nextId++;
         scope.onmessage({ data: { id, op, kind, fields } });
         const deadline = Date.now() + 20000;
@@ -74,17 +68,7 @@ async function worker(engineDir) {
         }
         return answers.get(id);
     };
-    return { scope, ask, askLater };
-}
-
-// Joins `helper` to `coordinator` as the page does, and waits until the
-// coordinator knows it is ready.
-async function joinHelper(coordinator, helper, index) {
-    const channel = new MessageChannel();
-    helper.scope.onmessage({ data: { type: 'serve', port: channel.port2 } });
-    coordinator.scope.onmessage({ data: { type: 'helper', port: channel.port1 } });
-    while (!vm.runInContext(`helpers[${index}].ready`, coordinator.scope))
-        await new Promise((resolve) => setTimeout(resolve, 1));
+    return { scope, ask };
 }
 
 // Odds worked out while the worker is idle come at once when asked for, and
@@ -93,8 +77,8 @@ async function testPreparedOdds(engineDir) {
     const heavy = ['798', '389', '188', '30', '964', '78', '17', '272'];
     const other = ['167', '160', '22', '138', '791', '1576', '122', '110'];
     const reference = await worker(engineDir);
-    const expected = reference.ask('odds', kMixed, heavy);
-    const expectedOther = reference.ask('odds', kMixed, other);
+    const expected = await reference.ask('odds', kMixed, heavy);
+    const expectedOther = await reference.ask('odds', kMixed, other);
 
     const idle = await worker(engineDir);
     const kept = () => vm.runInContext('kept.key', idle.scope);
@@ -104,54 +88,15 @@ async function testPreparedOdds(engineDir) {
         assert.ok(Date.now() < deadline, 'the odds were not prepared');
         await new Promise((resolve) => setTimeout(resolve, 1));
     }
-    assert.deepEqual(idle.ask('odds', kMixed, heavy), expected, 'prepared');
+    assert.deepEqual(await idle.ask('odds', kMixed, heavy), expected, 'prepared');
 
     // A preparation that a question interrupts is given up, and the question
     // answered as if none had been under way.
     idle.scope.onmessage({ data: { op: 'prepare', kind: kMixed, fields: other } });
     await new Promise((resolve) => setTimeout(resolve, 0));
-    assert.deepEqual(await idle.askLater('odds', kMixed, heavy), expected, 'interrupted');
+    assert.deepEqual(await idle.ask('odds', kMixed, heavy), expected, 'interrupted');
     assert.equal(kept(), JSON.stringify([kMixed, heavy]));
-    assert.deepEqual(await idle.askLater('odds', kMixed, other), expectedOther, 'asked later');
-}
-
-// Odds shared with helpers are the odds one worker works out alone, to the
-// last digit, also when a helper breaks off in the middle or is gone.
-async function testSharedOdds(engineDir) {
-    const alone = await worker(engineDir);
-    const coordinator = await worker(engineDir);
-    const helpers = [await worker(engineDir), await worker(engineDir)];
-    for (const [index, helper] of helpers.entries())
-        await joinHelper(coordinator, helper, index);
-    const duels = [
-        ['exact', kMixed, kWorked],
-        ['simulated onwards', kMixed, ['167', '160', '22', '138', '791', '1576', '122', '110']],
-        ['simulated to the cap', kMixed, ['798', '389', '188', '30', '964', '78', '17', '272']],
-        ['an input error', kMixed, ['0', '4', '4', '3', '22', '4', '4', '3']],
-    ];
-    const expected = duels.map(([, kind, fields]) => alone.ask('odds', kind, fields));
-    assert.match(expected[2].method, /^ходы 1–\d+ точно/);
-    for (const [index, [name, kind, fields]] of duels.entries())
-        assert.deepEqual(await coordinator.askLater('odds', kind, fields), expected[index], name);
-
-    // A helper whose engine breaks off after two shares: its later shares
-    // are played by the coordinator.
-    vm.runInContext(`{
-        const play = quorvaneOddsPlay;
-        let plays = 0;
-        quorvaneOddsPlay = (...args) => {
-            if (++plays > 2)
-                throw new Error('the engine broke off');
-            return play(...args);
-        };
-    }`, helpers[1].scope);
-    assert.deepEqual(await coordinator.askLater('odds', kMixed, duels[2][2]), expected[2],
-                     'a helper broke off');
-    assert.equal(vm.runInContext('helpers[1].gone', coordinator.scope), true);
-    // And one the page saw go.
-    coordinator.scope.onmessage({ data: { type: 'helperGone', index: 0 } });
-    assert.deepEqual(await coordinator.askLater('odds', kMixed, duels[1][2]), expected[1],
-                     'no helper left');
+    assert.deepEqual(await idle.ask('odds', kMixed, other), expectedOther, 'asked later');
 }
 
 async function main() {
@@ -163,7 +108,7 @@ async function main() {
 
     // The worked example, with its dice: the logs, to the letter.
     replay(kWorkedDice);
-    assert.deepEqual(ask('duel', kMixed, kWorked),
+    assert.deepEqual(await ask('duel', kMixed, kWorked),
                      { log1: kWorkedLog1, log2: kWorkedLog2, message: '' });
 
     // Texts reach the engine byte for byte: what follows a NUL or sits beyond
@@ -181,21 +126,21 @@ async function main() {
         ['a duel type out of range', 7, kWorked],
     ];
     for (const [name, kind, texts] of rejected) {
-        assert.deepEqual(ask('duel', kind, texts),
+        assert.deepEqual(await ask('duel', kind, texts),
                          { log1: '', log2: '', message: kInputError }, name);
-        assert.deepEqual(ask('odds', kind, texts), { error: kInputError }, name);
+        assert.deepEqual(await ask('odds', kind, texts), { error: kInputError }, name);
     }
     // And the forms the window accepts: blanks before, a sign, hexadecimal
     // (within the three characters the field takes).
     for (const text of [' 20', '+20', '$14', 'x14', '020']) {
         replay([[6, 1], [6, 1], [6, 1], [6, 1], [6, 1], [6, 1], [6, 1], [6, 1]]);
-        const answer = ask('duel', kPistols, fields(0, text));
+        const answer = await ask('duel', kPistols, fields(0, text));
         assert.equal(answer.message, '', text);
         assert.ok(answer.log1.startsWith('20(6) |'), `${text}: ${answer.log1}`);
     }
 
     // The odds of the worked example, as the window shows them.
-    const odds = ask('odds', kMixed, kWorked);
+    const odds = await ask('odds', kMixed, kWorked);
     assert.equal(odds.method, 'точный расчёт');
     assert.deepEqual(odds.values.slice(0, 4), ['26,5 %', '73,5 %', '<0,1 %', '<0,1 %']);
     assert.deepEqual(odds.legend, ['победа №1', 'победа №2', 'оба убиты', 'никто не пал']);
@@ -209,27 +154,25 @@ async function main() {
     const shipped = await worker(site);
     assert.equal(vm.runInContext('typeof engine._quorvane_replay_dice', shipped.scope),
                  'undefined');
-    const played = shipped.ask('duel', kMixed, kWorked);
+    const played = await shipped.ask('duel', kMixed, kWorked);
     assert.equal(played.message, '');
     assert.match(played.log1, /^20\(\d\) \|/);
     for (const [index, text] of [[0, '1000'], [0, '0x14'], [0, '+100'], [7, '0003'],
                                  [2, '𝟏𝟐']]) {
-        assert.deepEqual(shipped.ask('duel', kMixed, fields(index, text)),
+        assert.deepEqual(await shipped.ask('duel', kMixed, fields(index, text)),
                          { log1: '', log2: '', message: kInputError }, text);
-        assert.deepEqual(shipped.ask('odds', kMixed, fields(index, text)),
+        assert.deepEqual(await shipped.ask('odds', kMixed, fields(index, text)),
                          { error: kInputError }, text);
     }
     // What fits still plays: three characters, and any length where the field
     // takes any (the firearm fields).
     for (const [index, text] of [[0, '100'], [0, '$14'], [1, '0x0000014'], [5, '+0000020']])
-        assert.equal(shipped.ask('duel', kMixed, fields(index, text)).message, '', text);
-    await testSharedOdds(site);
+        assert.equal((await shipped.ask('duel', kMixed, fields(index, text))).message, '', text);
     await testPreparedOdds(site);
     console.log('engine worker: all passed');
 }
 
-// The helpers' ports would keep Node waiting for more messages.
-main().then(() => process.exit(0), (error) => {
+main().catch((error) => {
     console.error(error);
     process.exit(1);
 });
