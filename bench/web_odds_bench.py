@@ -91,6 +91,7 @@ class Engine:
 
     def __init__(self, name):
         self.driver = engines.start(name)
+        self.driver.set_script_timeout(30)
         self.name = engines.NAMES[name]
         self.version = self.driver.version
 
@@ -131,11 +132,30 @@ def native(bench, kind, fields):
     return runs[1]
 
 
+def open_settled(engine, address):
+    """Opens `address` and lets it settle; a load whose duel never shows (seen
+    now and then, in no engine in particular) is said on stderr and loaded
+    again."""
+    for attempt in range(3):
+        engine.get(address)
+        try:
+            return engine.call(SETTLE)
+        except Exception as error:  # the script timed out
+            state = engine.driver.execute_script(
+                'return [document.readyState, document.body.className,'
+                ' document.getElementById("edt7").textContent,'
+                ' document.getElementById("edt9").textContent,'
+                ' !document.getElementById("engineFailed").hidden]')
+            print(f'{address}: no duel after a click ({type(error).__name__});'
+                  f' page state {state}', file=sys.stderr)
+            if attempt == 2:
+                raise
+
+
 def first_click(engine, url, kind, fields):
     times = []
     for _ in range(3):
-        engine.get(url + link(kind, fields))
-        engine.call(SETTLE)
+        open_settled(engine, url + link(kind, fields))
         times.append(engine.call(CLICK_ODDS))
     return statistics.median(times)
 
@@ -146,8 +166,7 @@ def click_at_once(engine, url, kind, fields):
     times = []
     other_kind, other = WORKED if (kind, fields) != WORKED else (2, [21] + WORKED[1][1:])
     for _ in range(3):
-        engine.get(url + link(other_kind, other))
-        engine.call(SETTLE)
+        open_settled(engine, url + link(other_kind, other))
         times.append(engine.call(f'async (kind, values) => {{ await ({ENTER})(kind, values);'
                                  f' return ({CLICK_ODDS})(); }}', kind, [str(v) for v in fields]))
     return statistics.median(times)
@@ -156,8 +175,7 @@ def click_at_once(engine, url, kind, fields):
 def tenth_click(engine, url):
     """The worked example's odds after nine other duels' in the same page."""
     kind, fields = WORKED
-    engine.get(url + link(kind, fields))
-    engine.call(SETTLE)
+    open_settled(engine, url + link(kind, fields))
     for other in range(1, 10):
         engine.call(ENTER, kind, [str(fields[0] + other)] + [str(v) for v in fields[1:]])
         engine.call(CLICK_ODDS)

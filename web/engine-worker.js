@@ -39,15 +39,16 @@ function warmUp() {
     setTimeout(warmUp, 0);
 }
 
-// Resolves once the messages that came meanwhile have been handled.
+// Resolves once the messages that came meanwhile have been handled: a
+// message to itself, over one channel held for good (a port nobody holds may
+// be collected with its message still on the way).
+const turns = new MessageChannel();
+const turnsWaiting = [];
+turns.port1.onmessage = () => turnsWaiting.shift()();
 function nextTask() {
     return new Promise((resolve) => {
-        const channel = new MessageChannel();
-        channel.port1.onmessage = () => {
-            channel.port1.close();
-            resolve();
-        };
-        channel.port2.postMessage(null);
+        turnsWaiting.push(resolve);
+        turns.port2.postMessage(null);
     });
 }
 

@@ -172,7 +172,8 @@ async function main() {
     console.log('engine worker: all passed');
 }
 
-main().catch((error) => {
+// The worker's own message channel would keep Node waiting for more.
+main().then(() => process.exit(0), (error) => {
     console.error(error);
     process.exit(1);
 });
