@@ -82,21 +82,26 @@ async function testPreparedOdds(engineDir) {
 
     const idle = await worker(engineDir);
     const kept = () => vm.runInContext('kept.key', idle.scope);
-    idle.scope.onmessage({ data: { op: 'prepare', kind: kMixed, fields: heavy } });
-    const deadline = Date.now() + 20000;
-    while (kept() !== JSON.stringify([kMixed, heavy])) {
-        assert.ok(Date.now() < deadline, 'the odds were not prepared');
-        await new Promise((resolve) => setTimeout(resolve, 1));
-    }
-    assert.deepEqual(await idle.ask('odds', kMixed, heavy), expected, 'prepared');
+    const prepared = async (fields) => {
+        idle.scope.onmessage({ data: { op: 'prepare', kind: kMixed, fields } });
+        const deadline = Date.now() + 20000;
+        while (kept() !== JSON.stringify([kMixed, fields])) {
+            assert.ok(Date.now() < deadline, 'the odds were not prepared');
+            await new Promise((resolve) => setTimeout(resolve, 1));
+        }
+    };
 
-    // A preparation that a question interrupts is given up, and the question
-    // answered as if none had been under way.
-    idle.scope.onmessage({ data: { op: 'prepare', kind: kMixed, fields: other } });
-    await new Promise((resolve) => setTimeout(resolve, 0));
-    assert.deepEqual(await idle.ask('odds', kMixed, heavy), expected, 'interrupted');
-    assert.equal(kept(), JSON.stringify([kMixed, heavy]));
-    assert.deepEqual(await idle.ask('odds', kMixed, other), expectedOther, 'asked later');
+    // A question that comes while odds are being prepared (over many
+    // batches; here after the first) is answered first, and the preparation
+    // given up: nothing kept.
+    idle.scope.onmessage({ data: { op: 'prepare', kind: kMixed, fields: heavy } });
+    assert.equal((await idle.ask('duel', kMixed, kWorked)).message, '');
+    assert.equal(kept(), null, 'a preparation that a question interrupted');
+
+    await prepared(heavy);
+    assert.deepEqual(await idle.ask('odds', kMixed, heavy), expected, 'prepared');
+    await prepared(other);
+    assert.deepEqual(await idle.ask('odds', kMixed, other), expectedOther, 'prepared after');
 }
 
 async function main() {
