@@ -1222,9 +1222,15 @@ DuelOdds sampleDuelOdds(const DuelSetup &setup, int duels, std::uint32_t seed)
 // the rest.
 struct OddsWork::Weighing {
     Weighing(const DuelSetup &given, const OddsLimits &limits)
-        : swapped(weighsBetterSwapped(given, MoveTable(given)))
+        : Weighing(given, MoveTable(given), limits)
+    {
+    }
+
+    // `givenTable` is given's own; a swapped duel needs its own.
+    Weighing(const DuelSetup &given, MoveTable givenTable, const OddsLimits &limits)
+        : swapped(weighsBetterSwapped(given, givenTable))
         , setup(swapped ? DuelSetup{given.kind, given.player2, given.player1} : given)
-        , table(setup)
+        , table(swapped ? MoveTable(setup) : std::move(givenTable))
         , weighed(weighDuel(setup, table, limits))
         , sampler(setup, table, weighed, limits.sampleSeed)
     {

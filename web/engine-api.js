@@ -9,9 +9,8 @@
 // a verifiable duel, 'verified' (play it), 'newSecret', 'word' (suggest one)
 // or 'check' (a post), with its texts in `extra`: secret, fingerprint, word 1,
 // word 2, post. The odds in steps, so that the worker can look up between
-// them (see engine.cpp): 'oddsBegin', then quorvaneOddsPlay and
-// quorvaneOddsAdd batch by batch until engine._quorvane_odds_done(), then
-// 'oddsAnswer'.
+// them (see engine.cpp): 'oddsBegin', then engine._quorvane_odds_play(batch)
+// batch by batch until engine._quorvane_odds_done(), then 'oddsAnswer'.
 //
 // The field texts go over as UTF-8, byte for byte (a text may hold any
 // character, NUL included); the answer is the engine's JSON, read back. When
@@ -64,18 +63,4 @@ function quorvaneAsk(engine, op, kind, fields, extra = []) {
     } catch {
         return { failed: true, stopped: false };
     }
-}
-
-// Batch `batch` of the simulated duels, played: their counts, a copy of the
-// engine's (throws when the engine breaks off).
-function quorvaneOddsPlay(engine, batch) {
-    const at = engine._quorvane_odds_play(batch) / Float64Array.BYTES_PER_ELEMENT;
-    return engine.HEAPF64.slice(at, at + engine._quorvane_odds_counts_length());
-}
-
-// Adds a batch's counts to the odds in steps.
-function quorvaneOddsAdd(engine, counts) {
-    const at = engine._quorvane_odds_counts() / Float64Array.BYTES_PER_ELEMENT;
-    engine.HEAPF64.set(counts, at);
-    engine._quorvane_odds_add();
 }

@@ -64,10 +64,8 @@ async function workOutOdds(kind, fields, preparing = false) {
         return begun;
     try {
         for (let batch = 0; !engine._quorvane_odds_done(); ++batch) {
-            const counts = quorvaneOddsPlay(engine, batch);
-            if (counts[0] === 0)
+            if (engine._quorvane_odds_play(batch) === 0)
                 break; // nothing left to play: the answer says it failed
-            quorvaneOddsAdd(engine, counts);
             if (preparing) {
                 await nextTask();
                 if (asked())

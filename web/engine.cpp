@@ -262,15 +262,6 @@ std::unique_ptr<duel::OddsWork> &oddsWork()
     return work;
 }
 
-// Simulated duels' counts as they go to the page and back: the number of
-// duels, then for moves 1..kLastMove the four outcomes' counts.
-constexpr std::size_t kCountsLength = 1 + duel::kLastMove * duel::kOutcomeCount;
-std::array<double, kCountsLength> &countsBuffer()
-{
-    static std::array<double, kCountsLength> buffer;
-    return buffer;
-}
-
 // The odds worked out in steps, once done; the work is then let go.
 const char *finishedOddsAnswer()
 {
@@ -355,10 +346,8 @@ EMSCRIPTEN_KEEPALIVE const char *quorvane_odds(int kind)
 //
 //   quorvane_odds_begin(kind)  -> quorvane_odds's answer when nothing is left
 //                                 to simulate, else {"simulate": true}
-//   quorvane_odds_play(b)      -> batch b's duels, counted (in the layout of
-//                                 quorvane_odds_counts)
-//   copy the counts (quorvane_odds_counts_length() numbers) to
-//   quorvane_odds_counts(), then quorvane_odds_add()
+//   quorvane_odds_play(b)      -> batch b's duels played and added: how many
+//                                 (0: none left to play)
 //   quorvane_odds_done()       -> 1 when enough were played
 //   quorvane_odds_answer()     -> quorvane_odds's answer
 EMSCRIPTEN_KEEPALIVE const char *quorvane_odds_begin(int kind)
@@ -380,46 +369,13 @@ EMSCRIPTEN_KEEPALIVE const char *quorvane_odds_begin(int kind)
     return answer(json.close('}'));
 }
 
-EMSCRIPTEN_KEEPALIVE const double *quorvane_odds_play(int batch)
+EMSCRIPTEN_KEEPALIVE int quorvane_odds_play(int batch)
 {
-    std::array<double, kCountsLength> &buffer = countsBuffer();
-    buffer.fill(0);
     if (!oddsWork())
-        return buffer.data();
+        return 0;
     const duel::DuelCounts counts = oddsWork()->play(batch);
-    buffer[0] = static_cast<double>(counts.duels);
-    for (std::size_t move = 1; move <= duel::kLastMove; ++move) {
-        for (std::size_t o = 0; o < duel::kOutcomeCount; ++o)
-            buffer[1 + (move - 1) * duel::kOutcomeCount + o] =
-                static_cast<double>(counts.ended[move][o]);
-    }
-    return buffer.data();
-}
-
-EMSCRIPTEN_KEEPALIVE double *quorvane_odds_counts()
-{
-    return countsBuffer().data();
-}
-
-// How many numbers the counts take.
-EMSCRIPTEN_KEEPALIVE int quorvane_odds_counts_length()
-{
-    return static_cast<int>(kCountsLength);
-}
-
-EMSCRIPTEN_KEEPALIVE void quorvane_odds_add()
-{
-    const std::array<double, kCountsLength> &buffer = countsBuffer();
-    if (!oddsWork())
-        return;
-    duel::DuelCounts counts;
-    counts.duels = static_cast<std::int64_t>(buffer[0]);
-    for (std::size_t move = 1; move <= duel::kLastMove; ++move) {
-        for (std::size_t o = 0; o < duel::kOutcomeCount; ++o)
-            counts.ended[move][o] =
-                static_cast<std::int64_t>(buffer[1 + (move - 1) * duel::kOutcomeCount + o]);
-    }
     oddsWork()->add(counts);
+    return static_cast<int>(counts.duels);
 }
 
 EMSCRIPTEN_KEEPALIVE int quorvane_odds_done()
