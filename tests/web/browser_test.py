@@ -146,9 +146,20 @@ class PageTest(unittest.TestCase):
     def calculate(self):
         """Presses "Рассчитать дуэль" and waits for the engine's answer."""
         self.find('btn1').click()
-        self.wait_until(lambda: self.text_of('edt7') or self.text_of('edt9'), what='a duel')
+        self.wait_until(self.results_complete, what='a duel')
         self.settle()
         return self.text_of('edt7'), self.text_of('edt8'), self.text_of('edt9')
+
+    def results_complete(self):
+        """Whether all three results are shown. A result that repeats the one before is
+        written a moment after the others, so the first text to come is not enough: an
+        input error fills the message alone, and a duel both logs, with a message unless
+        the logs end in a kill or a draw."""
+        log1, log2, message = self.script('return ["edt7", "edt8", "edt9"].map('
+                                          '(id) => document.getElementById(id).textContent)')
+        if not log1 and not log2:
+            return bool(message)
+        return bool(log1 and log2 and (log1.endswith(';') or message))
 
     def settle(self):
         """Waits until the page has stopped scrolling (results glide into view)."""
