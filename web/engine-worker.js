@@ -8,8 +8,9 @@
 //
 // {op: 'prepare', kind, fields} (no id, no answer) asks it to work out those
 // odds while it has nothing else to do, so that they are there at once when
-// the user asks: it gives up as soon as a question comes, and keeps the
-// last odds it worked out for the next 'odds' of the same texts.
+// the user asks: it gives up as soon as anything else comes (a question, or
+// other texts to prepare), goes on when the question is for those very odds,
+// and keeps the last odds it worked out for the next 'odds' of the same texts.
 importScripts('quorvane-engine.js', 'engine-api.js');
 
 const queue = [];
@@ -56,8 +57,8 @@ function nextTask() {
 
 // The odds of the duel, as 'odds' answers them, worked out a batch of
 // simulated duels at a time. When `preparing`, it looks between batches for
-// questions, and gives up (null) once one has come; otherwise it is done
-// before it returns.
+// messages, and gives up (null) once one has come that is not for these
+// odds; otherwise it is done before it returns.
 async function workOutOdds(kind, fields, preparing = false) {
     const begun = quorvaneAsk(engine, 'oddsBegin', kind, fields);
     if (begun.failed || !begun.simulate)
@@ -68,7 +69,7 @@ async function workOutOdds(kind, fields, preparing = false) {
                 break; // nothing left to play: the answer says it failed
             if (preparing) {
                 await nextTask();
-                if (asked())
+                if (queue.some((message) => !forOdds(message, kind, fields)))
                     return null;
             }
         }
@@ -85,9 +86,10 @@ function keyOf(kind, fields) {
     return JSON.stringify([kind, fields]);
 }
 
-// Whether a question waits (a preparation is not one).
-function asked() {
-    return queue.some((message) => message.op !== 'prepare');
+// Whether `message` asks for, or to prepare, the odds of those texts.
+function forOdds(message, kind, fields) {
+    return (message.op === 'odds' || message.op === 'prepare')
+        && keyOf(message.kind, message.fields) === keyOf(kind, fields);
 }
 
 // ---- The page's requests ----
@@ -114,8 +116,8 @@ async function work() {
         const { id, op, kind, fields, extra } = queue.shift();
         const key = op === 'odds' || op === 'prepare' ? keyOf(kind, fields) : null;
         if (op === 'prepare') {
-            // Only the last preparation counts, and only while nobody asks.
-            if (asked() || queue.length > 0 || kept.key === key)
+            // Only the last message counts: a question, or later texts.
+            if (queue.length > 0 || kept.key === key)
                 continue;
             const answer = await workOutOdds(kind, fields, true);
             if (answer && !answer.failed)

@@ -192,12 +192,12 @@ function showOddsPanel() {
         overlays.show(oddsPanel, $('btnOdds'));
 }
 
-// A moment after the fields last changed, the worker works out their odds
-// while nobody waits for anything, so that "%" shows them at once.
-let preparing = null;
-function prepareOddsSoon() {
-    clearTimeout(preparing);
-    preparing = setTimeout(() => worker.prepare(checkedKind(), fieldTexts()), 300);
+// Whenever the fields change, the worker starts on their odds while nobody
+// waits for anything, so that "%" shows them at once, or as soon as they are
+// ready when it comes right after the typing. A change that follows makes it
+// give up after a batch of simulated duels at most.
+function prepareOdds() {
+    worker.prepare(checkedKind(), fieldTexts());
 }
 
 // "%": the odds of the duel the fields describe, by the rules the window
@@ -301,7 +301,7 @@ const verifiable = new Verifiable({
 
 fillFromAddress();
 verifiable.fillFromAddress(location.search);
-prepareOddsSoon();
+prepareOdds();
 Promise.allSettled([here.ready, worker.ready]).then((loaded) => {
     if (loaded.every((result) => result.status === 'rejected'))
         engineFailed(true);
@@ -312,7 +312,7 @@ for (const type of ['input', 'change']) {
     form.addEventListener(type, () => {
         verifiable.duelChanged();
         updateAddressSoon();
-        prepareOddsSoon();
+        prepareOdds();
     });
 }
 $('btnOdds').addEventListener('click', showOdds);

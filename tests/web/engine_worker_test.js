@@ -72,7 +72,8 @@ async function worker(engineDir) {
 }
 
 // Odds worked out while the worker is idle come at once when asked for, and
-// are the odds it would have worked out then; a question stops a preparation.
+// are the odds it would have worked out then; a question, or other texts,
+// stop a preparation, and a question for those very odds lets it go on.
 async function testPreparedOdds(engineDir) {
     const heavy = ['798', '389', '188', '30', '964', '78', '17', '272'];
     const other = ['167', '160', '22', '138', '791', '1576', '122', '110'];
@@ -102,6 +103,40 @@ async function testPreparedOdds(engineDir) {
     assert.deepEqual(await idle.ask('odds', kMixed, heavy), expected, 'prepared');
     await prepared(other);
     assert.deepEqual(await idle.ask('odds', kMixed, other), expectedOther, 'prepared after');
+
+    // Counts the batches of simulated duels played from here on.
+    while (vm.runInContext('warmUps.length', idle.scope) > 0)
+        await new Promise((resolve) => setTimeout(resolve, 1));
+    vm.runInContext(`let plays = 0;
+        const play = engine._quorvane_odds_play;
+        engine._quorvane_odds_play = (batch) => { ++plays; return play(batch); };`, idle.scope);
+    const plays = () => vm.runInContext('plays', idle.scope);
+    const forget = () => vm.runInContext('kept = { key: null, answer: null }', idle.scope);
+    const batchesOf = async (fields) => {
+        forget();
+        const before = plays();
+        await idle.ask('odds', kMixed, fields);
+        return plays() - before;
+    };
+    const heavyBatches = await batchesOf(heavy);
+    const otherBatches = await batchesOf(other);
+    assert.ok(heavyBatches > 1, `${heavyBatches} batches`);
+
+    // Texts that change while their odds are prepared (the user types on):
+    // the earlier ones are given up after the batch under way.
+    forget();
+    let before = plays();
+    idle.scope.onmessage({ data: { op: 'prepare', kind: kMixed, fields: heavy } });
+    await prepared(other);
+    assert.equal(plays() - before, 1 + otherBatches, 'batches played for texts typed over');
+
+    // "%" right after the typing: the odds being prepared go on and answer
+    // it, with no batch played twice.
+    forget();
+    before = plays();
+    idle.scope.onmessage({ data: { op: 'prepare', kind: kMixed, fields: heavy } });
+    assert.deepEqual(await idle.ask('odds', kMixed, heavy), expected, 'asked while prepared');
+    assert.equal(plays() - before, heavyBatches, 'batches played when asked while prepared');
 }
 
 async function main() {
