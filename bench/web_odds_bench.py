@@ -8,8 +8,9 @@ and the worked example, it prints the native engine's CPU time in a cold
 process (median of 3) and, in each engine, the time from the click on "%"
 to the odds overlay shown (median of 3 loads): as the first click in a page
 opened with the duel, once the page has settled (the worker has had a moment
-to prepare the odds), and as a click right after the duel was typed over
-another one (no moment to prepare: the engine's own speed in the page). For
+to prepare the odds); as a click 200 ms after the duel was typed over another
+one (a quick hand going from the fields to "%"); and as a click right after
+the typing (no moment to prepare: the engine's own speed in the page). For
 the worked example it also times the tenth click in one page, after nine
 other duels' odds, against its first click.
 
@@ -122,14 +123,14 @@ def searched_duels(bench, seed):
 
 
 def native(bench, kind, fields):
-    """Median of three cold runs: CPU ms, how the odds were found, peak KiB."""
+    """Median of five cold runs: CPU ms, how the odds were found, peak KiB."""
     runs = []
-    for _ in range(3):
+    for _ in range(5):
         out = subprocess.run([bench / 'bench/odds_worst', '--time', str(kind), *map(str, fields)],
                              capture_output=True, text=True, check=True).stdout.split()
         runs.append((float(out[0]), out[1], int(out[2]) if len(out) > 2 else 0))
     runs.sort()
-    return runs[1]
+    return runs[2]
 
 
 def open_settled(engine, address):
@@ -160,14 +161,16 @@ def first_click(engine, url, kind, fields):
     return statistics.median(times)
 
 
-def click_at_once(engine, url, kind, fields):
-    """Typed into a page that shows another duel, and "%" clicked at once:
-    before the worker could prepare the odds (median of 3 loads)."""
+def click_after_typing(engine, url, kind, fields, pause_ms):
+    """Typed into a page that shows another duel, and "%" clicked `pause_ms`
+    later (0: at once, before the worker could prepare the odds); median of
+    3 loads."""
     times = []
     other_kind, other = WORKED if (kind, fields) != WORKED else (2, [21] + WORKED[1][1:])
     for _ in range(3):
         open_settled(engine, url + link(other_kind, other))
         times.append(engine.call(f'async (kind, values) => {{ await ({ENTER})(kind, values);'
+                                 f' await new Promise((r) => setTimeout(r, {pause_ms}));'
                                  f' return ({CLICK_ODDS})(); }}', kind, [str(v) for v in fields]))
     return statistics.median(times)
 
@@ -212,6 +215,7 @@ def main():
     url = f'http://127.0.0.1:{server.server_address[1]}/'
     display = engines.display() if 'webkit' in options.engines else None
     columns = {}
+    typed = {}
     at_once = {}
     tenth = {}
     try:
@@ -220,8 +224,10 @@ def main():
             try:
                 columns[f'{engine.name} {engine.version}'] = [
                     first_click(engine, url, kind, fields) for kind, fields in duels]
+                typed[f'{engine.name} {engine.version}'] = [
+                    click_after_typing(engine, url, kind, fields, 200) for kind, fields in duels]
                 at_once[f'{engine.name} {engine.version}'] = [
-                    click_at_once(engine, url, kind, fields) for kind, fields in duels]
+                    click_after_typing(engine, url, kind, fields, 0) for kind, fields in duels]
                 tenth[f'{engine.name} {engine.version}'] = tenth_click(engine, url)
             finally:
                 engine.quit()
@@ -230,27 +236,30 @@ def main():
         if display:
             display.terminate()
 
-    print('Odds: native CPU ms in a cold process (median of 3), how they were found, peak'
+    print('Odds: native CPU ms in a cold process (median of 5), how they were found, peak'
           ' memory; click on "%" to overlay shown, ms, median of 3 fresh loads: "ready" for'
           ' the first click on a page opened with the duel (the worker had a moment to'
-          ' prepare the odds), "at once" for a click right after the duel was typed over'
-          ' another (no moment to prepare)')
+          ' prepare the odds), "typed" for a click 200 ms after the duel was typed over'
+          ' another, "at once" for a click right after the typing (no moment to prepare)')
     names = list(columns)
+    cases = {'ready': columns, 'typed': typed, 'at once': at_once}
     print(f'  {"duel":44} {"native":>7} {"method":11} {"MiB":>5} '
-          + ' '.join(f'{name.split()[0][:8] + " ready":>14} {"at once":>8}' for name in names)
+          + ' '.join(f'{name.split()[0][:8] + " ready":>14} {"typed":>6} {"at once":>8}'
+                     for name in names)
           + '  page - native, worst')
-    worst_excess = {'ready': 0, 'at once': 0}
+    worst_excess = {case: 0 for case in cases}
     for row, (kind, fields) in enumerate(duels):
         ms, method, peak = natives[row]
-        ready = [columns[name][row] for name in names]
-        cold = [at_once[name][row] for name in names]
-        worst_excess['ready'] = max(worst_excess['ready'], max(ready) - ms)
-        worst_excess['at once'] = max(worst_excess['at once'], max(cold) - ms)
+        excess = {case: max(times[name][row] for name in names) - ms
+                  for case, times in cases.items()}
+        for case in cases:
+            worst_excess[case] = max(worst_excess[case], excess[case])
         duel = (f'{KINDS[kind]} ' + ' '.join(map(str, fields[:4])) + ' / '
                 + ' '.join(map(str, fields[4:])))
         print(f'  {duel:44} {ms:7.1f} {method:11} {peak / 1024:5.1f} '
-              + ' '.join(f'{r:14.1f} {c:8.1f}' for r, c in zip(ready, cold))
-              + f'  {max(ready) - ms:+.1f} / {max(cold) - ms:+.1f}')
+              + ' '.join(f'{columns[name][row]:14.1f} {typed[name][row]:6.1f}'
+                         f' {at_once[name][row]:8.1f}' for name in names)
+              + '  ' + ' / '.join(f'{value:+.1f}' for value in excess.values()))
     print('  engines: ' + '; '.join(names))
     print('  worked example, tenth click in one page against the first click in a fresh one: '
           + '; '.join(f'{name.split()[0]} {tenth[name]:.1f} against {columns[name][-1]:.1f} ms'
