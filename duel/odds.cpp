@@ -1121,8 +1121,11 @@ private:
     };
 
     // Plays the `count` (at most kBlock) duels from number `first` side by
-    // side to their ends, into `counts`.
-    void playBlock(std::int64_t first, std::size_t count, DuelCounts &counts) const
+    // side to their ends, into `counts`. Kept a function of its own: a
+    // browser compiles a WebAssembly function for speed once it has run hot,
+    // and one called every block gets there within the first batch or two.
+    [[gnu::noinline]] void playBlock(std::int64_t first, std::size_t count,
+                                     DuelCounts &counts) const
     {
         std::array<std::int64_t, kBlock> hp1;
         std::array<std::int64_t, kBlock> hp2;
