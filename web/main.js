@@ -195,9 +195,12 @@ function showOddsPanel() {
 // Whenever the fields change, the worker starts on their odds while nobody
 // waits for anything, so that "%" shows them at once, or as soon as they are
 // ready when it comes right after the typing. A change that follows makes it
-// give up after a batch of simulated duels at most.
+// give up after a batch of simulated duels at most; the changes of one task
+// (a link, a paste over several fields) ask once.
+let preparing = null;
 function prepareOdds() {
-    worker.prepare(checkedKind(), fieldTexts());
+    clearTimeout(preparing);
+    preparing = setTimeout(() => worker.prepare(checkedKind(), fieldTexts()), 0);
 }
 
 // "%": the odds of the duel the fields describe, by the rules the window
