@@ -5,7 +5,7 @@ page's tests start them (tests/web/engines.py).
 
 For the ten slowest duels that bench/odds_worst finds with the given seed,
 and the worked example, it prints the native engine's CPU time in a cold
-process (median of 3) and, in each engine, the time from the click on "%"
+process (the least of 5) and, in each engine, the time from the click on "%"
 to the odds overlay shown (median of 3 loads): as the first click in a page
 opened with the duel, once the page has settled (the worker has had a moment
 to prepare the odds); as a click 200 ms after the duel was typed over another
@@ -123,14 +123,16 @@ def searched_duels(bench, seed):
 
 
 def native(bench, kind, fields):
-    """Median of five cold runs: CPU ms, how the odds were found, peak KiB."""
+    """The least of five cold runs (what other work on the host adds to a run
+    is no part of the engine's cost): CPU ms, how the odds were found, peak
+    KiB."""
     runs = []
     for _ in range(5):
         out = subprocess.run([bench / 'bench/odds_worst', '--time', str(kind), *map(str, fields)],
                              capture_output=True, text=True, check=True).stdout.split()
         runs.append((float(out[0]), out[1], int(out[2]) if len(out) > 2 else 0))
     runs.sort()
-    return runs[2]
+    return runs[0]
 
 
 def open_settled(engine, address):
@@ -236,7 +238,7 @@ def main():
         if display:
             display.terminate()
 
-    print('Odds: native CPU ms in a cold process (median of 5), how they were found, peak'
+    print('Odds: native CPU ms in a cold process (least of 5), how they were found, peak'
           ' memory; click on "%" to overlay shown, ms, median of 3 fresh loads: "ready" for'
           ' the first click on a page opened with the duel (the worker had a moment to'
           ' prepare the odds), "typed" for a click 200 ms after the duel was typed over'
