@@ -216,21 +216,23 @@ def main():
     threading.Thread(target=server.serve_forever, daemon=True).start()
     url = f'http://127.0.0.1:{server.server_address[1]}/'
     display = engines.display() if 'webkit' in options.engines else None
-    columns = {}
-    typed = {}
-    at_once = {}
+    # How each case clicks "%", and its times: engine -> one per duel.
+    clicks = {
+        'ready': first_click,
+        'typed': lambda *duel: click_after_typing(*duel, 200),
+        'at once': lambda *duel: click_after_typing(*duel, 0),
+    }
+    cases = {case: {} for case in clicks}
     tenth = {}
     try:
         for key in options.engines.split(','):
             engine = Engine(key)
+            name = f'{engine.name} {engine.version}'
             try:
-                columns[f'{engine.name} {engine.version}'] = [
-                    first_click(engine, url, kind, fields) for kind, fields in duels]
-                typed[f'{engine.name} {engine.version}'] = [
-                    click_after_typing(engine, url, kind, fields, 200) for kind, fields in duels]
-                at_once[f'{engine.name} {engine.version}'] = [
-                    click_after_typing(engine, url, kind, fields, 0) for kind, fields in duels]
-                tenth[f'{engine.name} {engine.version}'] = tenth_click(engine, url)
+                for case, click in clicks.items():
+                    cases[case][name] = [click(engine, url, kind, fields)
+                                         for kind, fields in duels]
+                tenth[name] = tenth_click(engine, url)
             finally:
                 engine.quit()
     finally:
@@ -243,8 +245,7 @@ def main():
           ' the first click on a page opened with the duel (the worker had a moment to'
           ' prepare the odds), "typed" for a click 200 ms after the duel was typed over'
           ' another, "at once" for a click right after the typing (no moment to prepare)')
-    names = list(columns)
-    cases = {'ready': columns, 'typed': typed, 'at once': at_once}
+    names = list(tenth)
     print(f'  {"duel":44} {"native":>7} {"method":11} {"MiB":>5} '
           + ' '.join(f'{name.split()[0][:8] + " ready":>14} {"typed":>6} {"at once":>8}'
                      for name in names)
@@ -259,13 +260,13 @@ def main():
         duel = (f'{KINDS[kind]} ' + ' '.join(map(str, fields[:4])) + ' / '
                 + ' '.join(map(str, fields[4:])))
         print(f'  {duel:44} {ms:7.1f} {method:11} {peak / 1024:5.1f} '
-              + ' '.join(f'{columns[name][row]:14.1f} {typed[name][row]:6.1f}'
-                         f' {at_once[name][row]:8.1f}' for name in names)
+              + ' '.join(f'{cases["ready"][name][row]:14.1f} {cases["typed"][name][row]:6.1f}'
+                         f' {cases["at once"][name][row]:8.1f}' for name in names)
               + '  ' + ' / '.join(f'{value:+.1f}' for value in excess.values()))
     print('  engines: ' + '; '.join(names))
     print('  worked example, tenth click in one page against the first click in a fresh one: '
-          + '; '.join(f'{name.split()[0]} {tenth[name]:.1f} against {columns[name][-1]:.1f} ms'
-                      for name in names))
+          + '; '.join(f'{name.split()[0]} {tenth[name]:.1f} against'
+                      f' {cases["ready"][name][-1]:.1f} ms' for name in names))
     worst_native = max(ms for ms, _, _ in natives)
     print(f'  worst native {worst_native:.1f} ms, goal 30:'
           f' {"met" if worst_native <= 30 else "MISSED"}')

@@ -60,6 +60,7 @@ function nextTask() {
 // messages, and gives up (null) once one has come that is not for these
 // odds; otherwise it is done before it returns.
 async function workOutOdds(kind, fields, preparing = false) {
+    const key = keyOf(kind, fields);
     const begun = quorvaneAsk(engine, 'oddsBegin', kind, fields);
     if (begun.failed || !begun.simulate)
         return begun;
@@ -69,7 +70,7 @@ async function workOutOdds(kind, fields, preparing = false) {
                 break; // nothing left to play: the answer says it failed
             if (preparing) {
                 await nextTask();
-                if (queue.some((message) => !forOdds(message, kind, fields)))
+                if (queue.some((message) => !forOdds(message, key)))
                     return null;
             }
         }
@@ -86,10 +87,10 @@ function keyOf(kind, fields) {
     return JSON.stringify([kind, fields]);
 }
 
-// Whether `message` asks for, or to prepare, the odds of those texts.
-function forOdds(message, kind, fields) {
+// Whether `message` asks for, or to prepare, the odds of the texts `key`.
+function forOdds(message, key) {
     return (message.op === 'odds' || message.op === 'prepare')
-        && keyOf(message.kind, message.fields) === keyOf(kind, fields);
+        && keyOf(message.kind, message.fields) === key;
 }
 
 // ---- The page's requests ----

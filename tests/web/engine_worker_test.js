@@ -43,6 +43,15 @@ function startWorker(engineDir, received) {
     return scope;
 }
 
+// Resolves once `condition()` holds; fails with `what` after 20 s.
+async function until(condition, what) {
+    const deadline = Date.now() + 20000;
+    while (!condition()) {
+        assert.ok(Date.now() < deadline, what);
+        await new Promise((resolve) => setTimeout(resolve, 1));
+    }
+}
+
 // A worker over the engine in `engineDir`, and a way to ask it.
 async function worker(engineDir) {
     const answers = new Map();
@@ -61,11 +70,7 @@ async function worker(engineDir) {
     const ask = async (op, kind, fields) => {
         const id = nextId++;
         scope.onmessage({ data: { id, op, kind, fields } });
-        const deadline = Date.now() + 20000;
-        while (!answers.has(id)) {
-            assert.ok(Date.now() < deadline, `no answer to request ${id}`);
-            await new Promise((resolve) => setTimeout(resolve, 1));
-        }
+        await until(() => answers.has(id), `no answer to request ${id}`);
         return answers.get(id);
     };
     return { scope, ask };
@@ -85,11 +90,7 @@ async function testPreparedOdds(engineDir) {
     const kept = () => vm.runInContext('kept.key', idle.scope);
     const prepared = async (fields) => {
         idle.scope.onmessage({ data: { op: 'prepare', kind: kMixed, fields } });
-        const deadline = Date.now() + 20000;
-        while (kept() !== JSON.stringify([kMixed, fields])) {
-            assert.ok(Date.now() < deadline, 'the odds were not prepared');
-            await new Promise((resolve) => setTimeout(resolve, 1));
-        }
+        await until(() => kept() === JSON.stringify([kMixed, fields]), 'not prepared');
     };
 
     // A question that comes while odds are being prepared (over many
@@ -105,8 +106,7 @@ async function testPreparedOdds(engineDir) {
     assert.deepEqual(await idle.ask('odds', kMixed, other), expectedOther, 'prepared after');
 
     // Counts the batches of simulated duels played from here on.
-    while (vm.runInContext('warmUps.length', idle.scope) > 0)
-        await new Promise((resolve) => setTimeout(resolve, 1));
+    await until(() => vm.runInContext('warmUps.length', idle.scope) === 0, 'warm-ups not done');
     vm.runInContext(`let plays = 0;
         const play = engine._quorvane_odds_play;
         engine._quorvane_odds_play = (batch) => { ++plays; return play(batch); };`, idle.scope);
