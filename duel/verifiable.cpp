@@ -2,6 +2,7 @@
 
 #include "diceroller.h"
 #include "hash.h"
+#include "utf8.h"
 #include "validation.h"
 
 #include <algorithm>
@@ -15,9 +16,22 @@ using namespace std::string_view_literals;
 
 // The start of every hash input, so that no input of one use or version
 // can stand for another's.
-constexpr std::string_view kFingerprintDomain = "QV1 fingerprint"sv;
-constexpr std::string_view kMoveDomain = "QV1 move"sv;
-constexpr std::string_view kFingerprintPrefix = "QV1-"sv;
+struct FormatTexts {
+    std::string_view tag;
+    std::string_view fingerprintDomain;
+    std::string_view moveDomain;
+    std::string_view fingerprintPrefix;
+};
+constexpr FormatTexts kFormats[] = {
+    {"QV1"sv, "QV1 fingerprint"sv, "QV1 move"sv, "QV1-"sv},
+    {"QV2"sv, "QV2 fingerprint"sv, "QV2 move"sv, "QV2-"sv},
+};
+constexpr VerifiableFormat kFormatOf[] = {VerifiableFormat::QV1, VerifiableFormat::QV2};
+
+const FormatTexts &textsOf(VerifiableFormat format)
+{
+    return kFormats[format == VerifiableFormat::QV1 ? 0 : 1];
+}
 
 // The post line's parts, in order.
 constexpr std::string_view kKindNames[] = {"пистолеты", "холодное оружие", "смешанное оружие"};
@@ -25,6 +39,7 @@ constexpr std::string_view kVersus = " против "sv;
 constexpr std::string_view kWordsLabel = "; слова: «"sv;
 constexpr std::string_view kBetweenWords = "», «"sv;
 constexpr std::string_view kFingerprintLabel = "»; отпечаток: "sv;
+constexpr std::string_view kAnnouncedFingerprintLabel = "; отпечаток: "sv;
 constexpr std::string_view kSecretLabel = "; секрет: "sv;
 
 // Nouns for suggested words: 64, so that a byte picks one evenly.
@@ -108,41 +123,6 @@ std::optional<std::array<std::uint8_t, size>> parseHex(std::string_view text)
         bytes[i] = static_cast<std::uint8_t>(high * 16 + low);
     }
     return bytes;
-}
-
-// The next code point of `text` from `at`, strictly UTF-8 (no overlong
-// forms, no surrogates, nothing past U+10FFFF); nothing when malformed.
-std::optional<char32_t> nextCodePoint(std::string_view text, std::size_t &at)
-{
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char first = byte(at);
-    int extra = 0;
-    char32_t point = 0;
-    char32_t least = 0;
-    if (first < 0x80) {
-        ++at;
-        return first;
-    } else if ((first & 0xE0) == 0xC0) {
-        extra = 1, point = first & 0x1F, least = 0x80;
-    } else if ((first & 0xF0) == 0xE0) {
-        extra = 2, point = first & 0x0F, least = 0x800;
-    } else if ((first & 0xF8) == 0xF0) {
-        extra = 3, point = first & 0x07, least = 0x10000;
-    } else {
-        return std::nullopt;
-    }
-    if (at + static_cast<std::size_t>(extra) >= text.size())
-        return std::nullopt;
-    for (int i = 1; i <= extra; ++i) {
-        const unsigned char next = byte(at + static_cast<std::size_t>(i));
-        if ((next & 0xC0) != 0x80)
-            return std::nullopt;
-        point = (point << 6) | (next & 0x3F);
-    }
-    if (point < least || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
-        return std::nullopt;
-    at += static_cast<std::size_t>(extra) + 1;
-    return point;
 }
 
 std::string playerName(int player) { return "игрока №" + std::to_string(player); }
@@ -252,6 +232,128 @@ std::string duelistNumbers(const DuelistStats &stats)
            + std::to_string(stats.melee) + ' ' + std::to_string(stats.armour);
 }
 
+
+void appendSetup(std::vector<std::uint8_t> &out, const DuelSetup &setup)
+{
+    out.push_back(kindCode(setup.kind));
+    for (const DuelistStats &stats : {setup.player1, setup.player2}) {
+        for (const std::int32_t value : {stats.bp, stats.firearm, stats.melee, stats.armour})
+            appendUint32(out, static_cast<std::uint32_t>(value));
+    }
+}
+
+// "пистолеты: 12 20 0 5 против 31 10 0 3", as post lines name a duel.
+std::string duelText(const DuelSetup &setup)
+{
+    return std::string(kKindNames[kindCode(setup.kind)]) + ": " + duelistNumbers(setup.player1)
+           + std::string(kVersus) + duelistNumbers(setup.player2);
+}
+
+// The format a fingerprint is written in and its digest, the tag in either
+// case and spaces around it ignored; nothing when it is no fingerprint.
+struct FingerprintParts {
+    VerifiableFormat format;
+    Digest digest;
+};
+std::optional<FingerprintParts> parseFingerprint(std::string_view text)
+{
+    text = trimmed(text);
+    for (std::size_t f = 0; f < std::size(kFormats); ++f) {
+        const std::string_view prefix = kFormats[f].fingerprintPrefix;
+        if (text.size() <= prefix.size())
+            continue;
+        const std::string_view tag = text.substr(0, prefix.size());
+        const bool matches =
+            std::equal(tag.begin(), tag.end(), prefix.begin(), [](char a, char b) {
+                return (a >= 'a' && a <= 'z' ? a - 'a' + 'A' : a) == b;
+            });
+        if (!matches)
+            continue;
+        if (const auto digest = parseHex<32>(text.substr(prefix.size())))
+            return FingerprintParts{kFormatOf[f], *digest};
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// The lines of a pasted text, read without copying it: each trimmed of
+// spaces and of a byte-order mark that an editor may have put first.
+class Lines {
+public:
+    explicit Lines(std::string_view text) : m_text(text) {}
+
+    // The line that starts at `at` (a position after a line break, or 0).
+    std::string_view lineAt(std::size_t at) const
+    {
+        const std::size_t end = std::min(m_text.find('\n', at), m_text.size());
+        std::string_view line = trimmed(m_text.substr(at, end - at));
+        constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+        while (line.starts_with(kByteOrderMark))
+            line = trimmed(line.substr(kByteOrderMark.size()));
+        return line;
+    }
+
+    // Where the line after the one at `at` starts; npos after the last.
+    std::size_t next(std::size_t at) const
+    {
+        const std::size_t end = m_text.find('\n', at);
+        return end == std::string_view::npos ? end : end + 1;
+    }
+
+    // Where the line before the one at `at` starts; npos before the first.
+    std::size_t previous(std::size_t at) const
+    {
+        if (at == 0)
+            return std::string_view::npos;
+        if (at < 2)
+            return 0;
+        const std::size_t end = m_text.rfind('\n', at - 2);
+        return end == std::string_view::npos ? 0 : end + 1;
+    }
+
+private:
+    std::string_view m_text;
+};
+
+// A line's post line of a verifiable duel, from its start words on: a
+// quote's marks before them are no part of it.
+std::optional<std::string_view> postLineIn(std::string_view line)
+{
+    const std::size_t at = line.find(kPostLinePrefix);
+    if (at == std::string_view::npos || line.substr(at + kPostLinePrefix.size(), 2) != "QV")
+        return std::nullopt;
+    return line.substr(at);
+}
+
+// The first and last entries of a log, as the answer names the logs.
+std::string logEnds(std::string_view log, int player)
+{
+    const std::vector<std::string_view> entries = logEntries(log);
+    return playerName(player) + " от " + quoted(entries, 0) + " до "
+           + quoted(entries, entries.size() - 1);
+}
+
+// The check of a result line of the format QV1, as it has always been made.
+PostCheck checkQv1Post(const Lines &lines, std::size_t resultAt, const VerifiableDuel &duel)
+{
+    std::vector<std::string_view> logs;
+    for (std::size_t at = lines.previous(resultAt);
+         at != std::string_view::npos && logs.size() < 2; at = lines.previous(at)) {
+        if (!lines.lineAt(at).empty())
+            logs.insert(logs.begin(), lines.lineAt(at));
+    }
+    if (logs.size() < 2)
+        return {false, std::string(kNoPostLogsText), duel};
+    const DuelReport replayed = playVerifiableDuel(duel);
+    for (const auto &[posted, again, player] :
+         {std::tuple{logs[0], std::string_view(replayed.log1), 1},
+          std::tuple{logs[1], std::string_view(replayed.log2), 2}}) {
+        if (std::optional<std::string> difference = logDifference(posted, again, player))
+            return {false, std::move(*difference), duel};
+    }
+    return {true, std::string(kAuthenticPostText), duel};
+}
+
 } // namespace
 
 std::optional<Secret> makeSecret(RandomSource &random)
@@ -266,23 +368,66 @@ std::optional<Secret> makeSecret(RandomSource &random)
 
 std::string secretText(const Secret &secret) { return hexText(secret.bytes); }
 
+DuelSetup boundSetup(const DuelSetup &setup)
+{
+    DuelSetup bound = setup;
+    for (DuelistStats *stats : {&bound.player1, &bound.player2}) {
+        if (setup.kind == DuelKind::Pistols)
+            stats->melee = 0;
+        if (setup.kind == DuelKind::ColdArms)
+            stats->firearm = 0;
+    }
+    return bound;
+}
+
+std::string duelFingerprint(const Secret &secret, const DuelSetup &setup)
+{
+    const FormatTexts &format = textsOf(VerifiableFormat::QV2);
+    std::vector<std::uint8_t> input;
+    appendText(input, format.fingerprintDomain);
+    input.push_back(0);
+    appendSetup(input, boundSetup(setup));
+    input.insert(input.end(), secret.bytes.begin(), secret.bytes.end());
+    return std::string(format.fingerprintPrefix) + hexText(sha256(input));
+}
+
 std::string fingerprintText(const Secret &secret)
 {
+    const FormatTexts &format = textsOf(VerifiableFormat::QV1);
     std::vector<std::uint8_t> input;
-    appendText(input, kFingerprintDomain);
+    appendText(input, format.fingerprintDomain);
     input.push_back(0);
     input.insert(input.end(), secret.bytes.begin(), secret.bytes.end());
-    return std::string(kFingerprintPrefix) + hexText(sha256(input));
+    return std::string(format.fingerprintPrefix) + hexText(sha256(input));
+}
+
+std::string announcementLine(const Secret &secret, const DuelSetup &setup)
+{
+    return std::string(kPostLinePrefix) + std::string(kVerifiableFormat) + ", "
+           + duelText(boundSetup(setup)) + std::string(kAnnouncedFingerprintLabel)
+           + duelFingerprint(secret, setup);
+}
+
+std::string fingerprintGroups(std::string_view fingerprint)
+{
+    const std::size_t dash = fingerprint.find('-');
+    std::string groups(fingerprint.substr(0, dash + 1));
+    const std::string_view digits = fingerprint.substr(dash + 1, 16);
+    for (std::size_t at = 0; at < digits.size(); at += 4)
+        groups += std::string(at ? " " : "") + std::string(digits.substr(at, 4));
+    return groups;
 }
 
 std::optional<std::string> suggestWord(RandomSource &random)
 {
-    const std::optional<std::vector<std::uint8_t>> bytes = random.bytes(3);
-    if (!bytes || bytes->size() != 3)
+    const std::optional<std::vector<std::uint8_t>> bytes = random.bytes(5);
+    if (!bytes || bytes->size() != 5)
         return std::nullopt;
     const auto &b = *bytes;
+    // 6 bits a noun and 14 for the number: 32 bits that a keeper cannot guess.
+    const int number = 10000 + (((b[3] << 8) | b[4]) & 0x3FFF);
     return std::string(kNouns[b[0] % 64]) + '-' + std::string(kNouns[b[1] % 64]) + '-'
-           + std::to_string(10 + b[2] % 90);
+           + std::string(kNouns[b[2] % 64]) + '-' + std::to_string(number);
 }
 
 WordRead canonicalWord(std::string_view word, int player)
@@ -319,32 +464,30 @@ WordRead canonicalWord(std::string_view word, int player)
 VerifiableRead readVerifiableDuel(const VerifiableTexts &texts, const DuelSetup &setup)
 {
     const std::string_view secretPart = trimmed(texts.secret);
-    const std::string_view fingerprintPart = trimmed(texts.fingerprint);
     if (secretPart.empty())
         return {std::nullopt, std::string(kNoSecretText)};
     const auto secretBytes = parseHex<kSecretSize>(secretPart);
     if (!secretBytes)
         return {std::nullopt, std::string(kBadSecretText)};
-    if (fingerprintPart.empty())
+    if (trimmed(texts.fingerprint).empty())
         return {std::nullopt, std::string(kNoFingerprintText)};
-    const std::string_view tag = fingerprintPart.substr(0, kFingerprintPrefix.size());
-    const bool prefixed =
-        fingerprintPart.size() > kFingerprintPrefix.size()
-        && std::equal(tag.begin(), tag.end(), kFingerprintPrefix.begin(), [](char a, char b) {
-               return (a >= 'a' && a <= 'z' ? a - 'a' + 'A' : a) == b;
-           });
-    const auto digest =
-        prefixed ? parseHex<32>(fingerprintPart.substr(kFingerprintPrefix.size())) : std::nullopt;
-    if (!digest)
+    const std::optional<FingerprintParts> fingerprint = parseFingerprint(texts.fingerprint);
+    if (!fingerprint)
         return {std::nullopt, std::string(kBadFingerprintText)};
 
-    VerifiableDuel duel{{*secretBytes}, {}, setup};
-    if (fingerprintText(duel.secret) != std::string(kFingerprintPrefix) + hexText(*digest))
+    const bool qv1 = fingerprint->format == VerifiableFormat::QV1;
+    VerifiableDuel duel{{*secretBytes}, {}, qv1 ? setup : boundSetup(setup), fingerprint->format};
+    const std::string expected =
+        std::string(textsOf(duel.format).fingerprintPrefix) + hexText(fingerprint->digest);
+    if (qv1 && fingerprintText(duel.secret) != expected)
         return {std::nullopt, std::string(kMismatchText)};
+    if (!qv1 && duelFingerprint(duel.secret, duel.setup) != expected)
+        return {std::nullopt, std::string(kDuelMismatchText)};
 
     const std::string_view words[] = {texts.word1, texts.word2};
     for (int player = 1; player <= 2; ++player) {
-        WordRead read = canonicalWord(words[player - 1], player);
+        WordRead read = qv1 ? canonicalWord(words[player - 1], player)
+                            : readWord(words[player - 1], player);
         if (!read.word)
             return {std::nullopt, std::move(read.error)};
         duel.words[static_cast<std::size_t>(player - 1)] = std::move(*read.word);
@@ -356,19 +499,17 @@ VerifiableRead readVerifiableDuel(const VerifiableTexts &texts, const DuelSetup 
 
 std::vector<std::uint8_t> moveMessage(const VerifiableDuel &duel, int move)
 {
+    const bool qv1 = duel.format == VerifiableFormat::QV1;
     std::vector<std::uint8_t> message;
-    appendText(message, kMoveDomain);
+    appendText(message, textsOf(duel.format).moveDomain);
     message.push_back(0);
     appendUint32(message, static_cast<std::uint32_t>(duel.words.size()));
     for (const std::string &word : duel.words) {
-        appendUint32(message, static_cast<std::uint32_t>(word.size()));
-        appendText(message, word);
+        const std::string key = qv1 ? word : foldedWord(word);
+        appendUint32(message, static_cast<std::uint32_t>(key.size()));
+        appendText(message, key);
     }
-    message.push_back(kindCode(duel.setup.kind));
-    for (const DuelistStats &stats : {duel.setup.player1, duel.setup.player2}) {
-        for (const std::int32_t value : {stats.bp, stats.firearm, stats.melee, stats.armour})
-            appendUint32(message, static_cast<std::uint32_t>(value));
-    }
+    appendSetup(message, duel.setup);
     appendUint32(message, static_cast<std::uint32_t>(move));
     return message;
 }
@@ -389,18 +530,17 @@ DuelReport playVerifiableDuel(const VerifiableDuel &duel)
 
 std::string postLine(const VerifiableDuel &duel)
 {
+    const bool qv1 = duel.format == VerifiableFormat::QV1;
     std::string line(kPostLinePrefix);
+    line += textsOf(duel.format).tag;
     line += ", ";
-    line += kKindNames[kindCode(duel.setup.kind)];
-    line += ": " + duelistNumbers(duel.setup.player1);
-    line += kVersus;
-    line += duelistNumbers(duel.setup.player2);
+    line += duelText(duel.setup);
     line += kWordsLabel;
     line += duel.words[0];
     line += kBetweenWords;
     line += duel.words[1];
     line += kFingerprintLabel;
-    line += fingerprintText(duel.secret);
+    line += qv1 ? fingerprintText(duel.secret) : duelFingerprint(duel.secret, duel.setup);
     line += kSecretLabel;
     line += secretText(duel.secret);
     return line;
@@ -414,16 +554,22 @@ std::string postText(const VerifiableDuel &duel, const DuelReport &report)
 std::optional<PostLineTexts> parsePostLine(std::string_view line)
 {
     LineReader reader(trimmed(line));
-    if (!reader.take(kPostLinePrefix) || !reader.take(", "))
+    if (!reader.take(kPostLinePrefix))
         return std::nullopt;
     PostLineTexts texts;
+    std::size_t format = 0;
+    while (format < std::size(kFormats) && !reader.take(kFormats[format].tag))
+        ++format;
+    if (format == std::size(kFormats) || !reader.take(", "))
+        return std::nullopt;
+    texts.format = kFormatOf[format];
     std::size_t kind = 0;
     while (kind < std::size(kKindNames) && !reader.take(kKindNames[kind]))
         ++kind;
     if (kind == std::size(kKindNames) || !reader.take(": "))
         return std::nullopt;
     const std::optional<std::string_view> first = reader.upTo(kVersus);
-    const std::optional<std::string_view> second = reader.upTo(kWordsLabel);
+    const std::optional<std::string_view> second = reader.upTo("; "sv);
     if (!first || !second)
         return std::nullopt;
     const std::optional<DuelistFieldTexts> player1 = parseDuelist(*first);
@@ -435,11 +581,19 @@ std::optional<PostLineTexts> parsePostLine(std::string_view line)
         return std::nullopt;
     texts.setup = *setup;
 
+    // An announcement names the fingerprint at once; a result, the words first.
+    if (texts.format == VerifiableFormat::QV2 && reader.take(kAnnouncedFingerprintLabel.substr(2))) {
+        texts.fingerprint = std::string(trimmed(reader.rest()));
+        return texts;
+    }
+    if (!reader.take(kWordsLabel.substr(2)))
+        return std::nullopt;
     const std::optional<std::string_view> word1 = reader.upTo(kBetweenWords);
     const std::optional<std::string_view> word2 = reader.upTo(kFingerprintLabel);
     const std::optional<std::string_view> fingerprint = reader.upTo(kSecretLabel);
     if (!word1 || !word2 || !fingerprint)
         return std::nullopt;
+    texts.result = true;
     texts.word1 = *word1;
     texts.word2 = *word2;
     texts.fingerprint = *fingerprint;
@@ -449,41 +603,96 @@ std::optional<PostLineTexts> parsePostLine(std::string_view line)
 
 PostCheck checkPost(std::string_view post)
 {
-    std::vector<std::string_view> lines;
-    for (std::size_t at = 0; at <= post.size();) {
-        const std::size_t end = std::min(post.find('\n', at), post.size());
-        lines.push_back(trimmed(post.substr(at, end - at)));
-        at = end + 1;
+    const Lines lines(post);
+    // The first post line (the keeper's announcement, in a thread) and the
+    // last result line.
+    std::optional<std::string_view> first;
+    std::size_t resultAt = std::string_view::npos;
+    std::string_view resultLine;
+    for (std::size_t at = 0; at != std::string_view::npos; at = lines.next(at)) {
+        const std::optional<std::string_view> line = postLineIn(lines.lineAt(at));
+        if (!line)
+            continue;
+        if (!first)
+            first = line;
+        if (line->find(kSecretLabel) != std::string_view::npos)
+            resultAt = at, resultLine = *line;
     }
-    const auto line = std::find_if(lines.rbegin(), lines.rend(), [](std::string_view text) {
-        return text.starts_with(kPostLinePrefix);
-    });
-    if (line == lines.rend())
+    if (!first)
         return {false, std::string(kNoPostLineText), std::nullopt};
-    const std::optional<PostLineTexts> texts = parsePostLine(*line);
-    if (!texts)
+    if (resultAt == std::string_view::npos) {
+        const std::optional<PostLineTexts> announced = parsePostLine(*first);
+        return {false, std::string(announced ? kNoResultText : kBadPostLineText), std::nullopt};
+    }
+    const std::optional<PostLineTexts> texts = parsePostLine(resultLine);
+    if (!texts || !texts->result)
         return {false, std::string(kBadPostLineText), std::nullopt};
     VerifiableRead read = readVerifiableDuel(
         {texts->secret, texts->fingerprint, texts->word1, texts->word2}, texts->setup);
     if (!read.duel)
         return {false, std::move(read.error), std::nullopt};
+    if (read.duel->format != texts->format)
+        return {false, std::string(kBadPostLineText), std::nullopt};
+    if (texts->format == VerifiableFormat::QV1)
+        return checkQv1Post(lines, resultAt, *read.duel);
 
+    // The two nearest lines above the result line, past blank ones and past
+    // the duel's own closing message, which a keeper may have copied too.
+    const DuelReport replayed = playVerifiableDuel(*read.duel);
     std::vector<std::string_view> logs;
-    for (auto above = std::next(line); above != lines.rend() && logs.size() < 2; ++above) {
-        if (!above->empty())
-            logs.insert(logs.begin(), *above);
+    for (std::size_t at = lines.previous(resultAt);
+         at != std::string_view::npos && logs.size() < 2; at = lines.previous(at)) {
+        const std::string_view line = lines.lineAt(at);
+        if (!line.empty() && (!logs.empty() || line != trimmed(replayed.message)))
+            logs.insert(logs.begin(), line);
     }
     if (logs.size() < 2)
         return {false, std::string(kNoPostLogsText), read.duel};
-
-    const DuelReport replayed = playVerifiableDuel(*read.duel);
     for (const auto &[posted, again, player] :
          {std::tuple{logs[0], std::string_view(replayed.log1), 1},
           std::tuple{logs[1], std::string_view(replayed.log2), 2}}) {
         if (std::optional<std::string> difference = logDifference(posted, again, player))
             return {false, std::move(*difference), read.duel};
     }
-    return {true, std::string(kAuthenticPostText), read.duel};
+
+    const std::string fingerprint = duelFingerprint(read.duel->secret, read.duel->setup);
+    const std::string vouched = "журналы ходов " + logEnds(replayed.log1, 1) + " и "
+                                + logEnds(replayed.log2, 2).substr(std::string("игрока ").size());
+    if (*first == resultLine) {
+        return {true,
+                "Пост подлинный: " + vouched + " совпадают с пересчётом. Сравните отпечаток "
+                    + fingerprintGroups(fingerprint)
+                    + " с опубликованным до слов игроков или вставьте ветку целиком, от "
+                      "первого поста ведущего.",
+                read.duel};
+    }
+    const std::optional<PostLineTexts> announced = parsePostLine(*first);
+    const std::optional<FingerprintParts> firstFingerprint =
+        announced ? parseFingerprint(announced->fingerprint) : std::nullopt;
+    const bool sameFingerprint =
+        firstFingerprint && firstFingerprint->format == VerifiableFormat::QV2
+        && std::string("QV2-") + hexText(firstFingerprint->digest) == fingerprint;
+    if (!sameFingerprint) {
+        const std::string firstGroups =
+            announced ? fingerprintGroups(announced->fingerprint) : std::string("неразборчив");
+        return {false,
+                "Отпечаток результата " + fingerprintGroups(fingerprint)
+                    + " не тот, что опубликован в ветке первым (" + firstGroups
+                    + "): секрет или дуэль заменены после объявления.",
+                read.duel};
+    }
+    if (boundSetup(announced->setup) != read.duel->setup) {
+        return {false,
+                "Дуэль в объявлении (" + duelText(boundSetup(announced->setup))
+                    + ") не та, что в результате (" + duelText(read.duel->setup)
+                    + "), хотя отпечаток тот же: объявление исправлено.",
+                read.duel};
+    }
+    return {true,
+            "Пост подлинный: " + vouched + " совпадают с пересчётом, а отпечаток "
+                + fingerprintGroups(fingerprint)
+                + " и дуэль — с объявленными в ветке первыми, до слов игроков.",
+            read.duel};
 }
 
 } // namespace duel

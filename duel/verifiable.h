@@ -1,22 +1,28 @@
 #pragma once
 
 // Verifiable duels: dice that follow from a secret fixed before the duel
-// (published first as its fingerprint) and from the players' words posted
-// after it, so that no one can choose the outcome and anyone can play the
-// same duel again from the post.
+// (published first as its fingerprint, which also fixes the duel type and
+// the numbers) and from the players' words posted after it, so that no one
+// can choose the outcome and anyone can play the same duel again from the
+// post.
 //
-//   1. The keeper: Secret secret = *makeSecret(random);
-//      post fingerprintText(secret).
+//   1. The keeper fills in the duel: Secret secret = *makeSecret(random);
+//      post announcementLine(secret, setup): the duel and its fingerprint.
 //   2. Each player posts a word.
 //   3. The keeper reveals the secret; then anyone:
 //      VerifiableRead read = readVerifiableDuel({secret, fingerprint, word1, word2}, setup);
 //      DuelReport report = playVerifiableDuel(*read.duel);
 //      std::string post = postText(*read.duel, report);
-//   4. Anyone holding the post: PostCheck check = checkPost(post);
+//   4. Anyone holding the thread, or the result post alone:
+//      PostCheck check = checkPost(thread);
+//
+// Duels announced in the first format, QV1, whose fingerprint fixes the
+// secret alone, are still played and checked exactly as they always were.
 
 #include "clock.h"
 #include "duel.h"
 #include "randomsource.h"
+#include "words.h"
 
 #include <array>
 #include <cstdint>
@@ -30,12 +36,12 @@ namespace duel {
 // The format's version. It is written into every fingerprint and post and is
 // the first thing every hash input holds, so that a later program plays an
 // old duel the same way.
-inline constexpr std::string_view kVerifiableFormat = "QV1";
+enum class VerifiableFormat { QV1, QV2 };
+// The version new duels are announced in.
+inline constexpr std::string_view kVerifiableFormat = "QV2";
 
 // The secret's size: 128 bits.
 inline constexpr std::size_t kSecretSize = 16;
-// The longest word a player may give, in characters.
-inline constexpr std::size_t kMaxWordLength = 64;
 
 // The texts of what can be wrong, one line each.
 inline constexpr std::string_view kNoSecretText = "Введите секрет.";
@@ -43,14 +49,20 @@ inline constexpr std::string_view kBadSecretText =
     "Секрет — это 32 шестнадцатеричные цифры (0–9, a–f).";
 inline constexpr std::string_view kNoFingerprintText = "Введите отпечаток.";
 inline constexpr std::string_view kBadFingerprintText =
-    "Отпечаток — это «QV1-» и 64 шестнадцатеричные цифры.";
+    "Отпечаток — это «QV2-» и 64 шестнадцатеричные цифры.";
+// A QV1 fingerprint fixes the secret alone; a QV2 one, the duel too.
 inline constexpr std::string_view kMismatchText =
     "Секрет не совпадает с отпечатком: это не тот секрет, что был загадан.";
+inline constexpr std::string_view kDuelMismatchText =
+    "Секрет или дуэль не совпадают с отпечатком: это не тот секрет, не тот тип дуэли или "
+    "не те числа, что были загаданы.";
 inline constexpr std::string_view kNoWordsText = "Нужно слово хотя бы одного игрока.";
 inline constexpr std::string_view kNoRandomText =
     "Системный источник случайных чисел не отвечает: секрет не создан.";
 inline constexpr std::string_view kNoPostLineText =
-    "В посте нет строки «Проверяемая дуэль QV1».";
+    "В посте нет строки «Проверяемая дуэль».";
+inline constexpr std::string_view kNoResultText =
+    "В ветке есть объявление проверяемой дуэли, но нет её результата со словами и секретом.";
 inline constexpr std::string_view kBadPostLineText =
     "Строка проверяемой дуэли в посте повреждена.";
 inline constexpr std::string_view kNoPostLogsText =
@@ -58,8 +70,9 @@ inline constexpr std::string_view kNoPostLogsText =
 inline constexpr std::string_view kAuthenticPostText =
     "Пост подлинный: журналы совпадают с пересчётом.";
 
-// The text that starts a post's line of a verifiable duel.
-inline constexpr std::string_view kPostLinePrefix = "Проверяемая дуэль QV1";
+// The text that starts a post's line of a verifiable duel, before the
+// format's version.
+inline constexpr std::string_view kPostLinePrefix = "Проверяемая дуэль ";
 
 // A secret's bytes.
 struct Secret {
@@ -74,13 +87,32 @@ std::optional<Secret> makeSecret(RandomSource &random);
 // The secret as 32 lowercase hexadecimal digits, as the keeper reveals it.
 std::string secretText(const Secret &secret);
 
-// The secret's fingerprint, "QV1-" and 64 lowercase hexadecimal digits: the
-// SHA-256 of the format's tag and the secret. Posting it fixes the secret
-// without telling it.
+// The duel as a fingerprint fixes it: each number that the duel type never
+// uses (cold-weapon points in a pistols duel, firearm points with cold arms)
+// is 0, so that it cannot change the dice.
+DuelSetup boundSetup(const DuelSetup &setup);
+
+// The fingerprint of a secret and a duel, "QV2-" and 64 lowercase
+// hexadecimal digits: the SHA-256 of the format's tag, the duel type, the
+// eight numbers of boundSetup(setup) and the secret. Posting it fixes all of
+// them without telling the secret.
+std::string duelFingerprint(const Secret &secret, const DuelSetup &setup);
+
+// The fingerprint of the format QV1, which fixes the secret alone: "QV1-"
+// and the SHA-256 of the format's tag and the secret.
 std::string fingerprintText(const Secret &secret);
 
-// A word for a player, made from `random`: two nouns and a number, such as
-// "ворон-клинок-47"; nothing when the source fails.
+// The keeper's first post: the duel and its fingerprint, one line, e.g.
+// "Проверяемая дуэль QV2, пистолеты: 12 20 0 5 против 31 10 0 3; отпечаток: QV2-…".
+std::string announcementLine(const Secret &secret, const DuelSetup &setup);
+
+// The first 64 bits of a fingerprint in groups of four digits, as a person
+// compares it at a glance: "QV2-e84b 987d 5a24 34f8".
+std::string fingerprintGroups(std::string_view fingerprint);
+
+// A word for a player, made from `random`: three nouns and a number, 32
+// bits in all, such as "ворон-клинок-сова-21457"; nothing when the source
+// fails.
 std::optional<std::string> suggestWord(RandomSource &random);
 
 // The texts of a verifiable duel as typed (UTF-8): the revealed secret, the
@@ -93,30 +125,28 @@ struct VerifiableTexts {
 };
 
 // Everything a verifiable duel's dice follow from. Words are in their
-// canonical form (see canonicalWord).
+// canonical form (readWord for QV2, canonicalWord for QV1), and a QV2 duel's
+// setup is bound (boundSetup).
 struct VerifiableDuel {
     Secret secret;
     std::array<std::string, 2> words;
     DuelSetup setup;
+    VerifiableFormat format = VerifiableFormat::QV2;
 
     friend bool operator==(const VerifiableDuel &, const VerifiableDuel &) = default;
 };
 
-// A word's canonical form: spaces (also no-break ones) at either end
-// dropped and every run of them inside made one space, so that the word
-// survives a forum's way with spaces. Nothing when the word is not UTF-8
-// (a lone surrogate arrives so), holds a control character (NUL among them)
-// or a « or », or is longer than kMaxWordLength characters; `error` then
-// says which, for the player named `player` (1 or 2).
-struct WordRead {
-    std::optional<std::string> word;
-    std::string error;
-};
+// A word's canonical form in the format QV1: spaces (also no-break ones) at
+// either end dropped and every run of them inside made one space. Nothing
+// when the word is not UTF-8, holds a control character or a « or », or is
+// longer than kMaxWordLength characters; `error` then says which, for the
+// player named `player` (1 or 2).
 WordRead canonicalWord(std::string_view word, int player);
 
 // Checks the texts: a well-formed secret that matches a well-formed
-// fingerprint, and at least one valid word. Gives the duel to play with
-// `setup`, or the first thing wrong as one line.
+// fingerprint together with `setup` (a QV1 fingerprint: the secret alone),
+// and at least one valid word. Gives the duel to play, in the format of the
+// fingerprint, or the first thing wrong as one line.
 //
 //   VerifiableRead read = readVerifiableDuel(texts, *setup);
 //   if (!read.duel) show(read.error);
@@ -127,8 +157,9 @@ struct VerifiableRead {
 VerifiableRead readVerifiableDuel(const VerifiableTexts &texts, const DuelSetup &setup);
 
 // The bytes that move `move` (1-based) of `duel` is keyed on: the format's
-// tag, the words (each with its length), the duel type, the eight validated
-// numbers and the move number; integers as big-endian 32-bit.
+// tag, the words (each with its length; QV2: their folds), the duel type,
+// the eight validated numbers and the move number; integers as big-endian
+// 32-bit.
 std::vector<std::uint8_t> moveMessage(const VerifiableDuel &duel, int move);
 
 // The seed of move `move`: the first four bytes, big-endian, of the
@@ -156,16 +187,19 @@ private:
 DuelReport playVerifiableDuel(const VerifiableDuel &duel);
 
 // The line that lets anyone play the duel again, e.g.
-// "Проверяемая дуэль QV1, смешанное оружие: 20 4 4 3 против 22 4 4 3;
-//  слова: «лис», «сова»; отпечаток: QV1-…; секрет: …" (one line).
+// "Проверяемая дуэль QV2, смешанное оружие: 20 4 4 3 против 22 4 4 3;
+//  слова: «лис», «сова»; отпечаток: QV2-…; секрет: …" (one line).
 std::string postLine(const VerifiableDuel &duel);
 
 // What the forum gets: the two logs, one a line, then postLine(duel).
 std::string postText(const VerifiableDuel &duel, const DuelReport &report);
 
-// Reads a post line back; nothing when it is not one postLine writes (words
-// and secret are then checked by readVerifiableDuel).
+// Reads a post line back, a result (postLine) or an announcement
+// (announcementLine, whose words and secret are then empty); nothing when it
+// is neither. Words and secret are checked by readVerifiableDuel.
 struct PostLineTexts {
+    VerifiableFormat format = VerifiableFormat::QV2;
+    bool result = false;
     DuelSetup setup;
     std::string secret;
     std::string fingerprint;
@@ -174,12 +208,17 @@ struct PostLineTexts {
 };
 std::optional<PostLineTexts> parsePostLine(std::string_view line);
 
-// Checks a pasted post: finds its line of a verifiable duel, checks the
-// secret against the fingerprint, plays the duel again and compares the two
+// Checks a pasted result post, or the thread from the keeper's first post
+// down to it, as a reader copies it. Finds the last result line, checks the
+// secret against its fingerprint, plays the duel again and compares the two
 // nearest lines above it with the logs, naming the first move that differs.
+// For QV2, the first fingerprint in the paste must be the result's, with the
+// same duel; pasted alone, the answer shows the fingerprint to compare with
+// the thread. The answer names the logs it vouches for by their first and
+// last entries. Memory beyond the text: a few lines.
 struct PostCheck {
     bool authentic = false;
-    std::string message; // kAuthenticPostText, or what is wrong
+    std::string message; // what the check found, one line
     std::optional<VerifiableDuel> duel;
 };
 PostCheck checkPost(std::string_view post);

@@ -9,8 +9,15 @@ namespace form {
 
 // After "Новый секрет".
 inline constexpr std::string_view kNewSecretText =
-    "Опубликуйте отпечаток. Секрет сохраните и никому не показывайте, пока игроки не "
-    "опубликуют свои слова.";
+    "Опубликуйте первый пост (он ниже): дуэль и отпечаток. Секрет сохраните и никому не "
+    "показывайте, пока игроки не опубликуют свои слова.";
+// "Новый секрет" before the fields describe a duel.
+inline constexpr std::string_view kFillFieldsFirstText =
+    "Сначала заполните поля дуэли: отпечаток закрепляет тип дуэли и числа обоих дуэлянтов.";
+// A secret already revealed in a post, played again with other words.
+inline constexpr std::string_view kSecretReusedText =
+    "Дуэль сыграна, но этот секрет уже раскрыт в другой дуэли: кто видел тот пост, знал "
+    "исход заранее. Для новой дуэли нажмите «Новый секрет».";
 // After a verifiable duel is played.
 inline constexpr std::string_view kVerifiedPlayedText =
     "Дуэль сыграна: журналы — в окне, пост для форума — ниже.";

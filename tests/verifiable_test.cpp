@@ -1,6 +1,8 @@
-// Verifiable duels: the format pinned against an independent computation,
-// the fixture every build must play alike, fairness of the keyed dice,
-// sensitivity to every input, and the checks of bad input and edited posts.
+// Verifiable duels of the first format, QV1, which every build keeps playing
+// and checking as it always did: the format pinned against an independent
+// computation, the fixture every build must play alike, fairness of the keyed
+// dice, sensitivity to every input, and the checks of bad input and edited
+// posts. The format QV2 has verifiable_qv2_test.cpp.
 
 #include "duel/diceroller.h"
 #include "duel/verifiable.h"
@@ -27,7 +29,10 @@ Secret counting()
 
 const DuelSetup kExample{DuelKind::Mixed, {20, 4, 4, 3}, {22, 4, 4, 3}};
 
-VerifiableDuel exampleDuel() { return {counting(), {"лис", "сова"}, kExample}; }
+VerifiableDuel exampleDuel()
+{
+    return {counting(), {"лис", "сова"}, kExample, VerifiableFormat::QV1};
+}
 
 // A secret made from a counter, for many different duels.
 Secret numbered(std::uint32_t n)
@@ -109,7 +114,7 @@ TEST(Verifiable, DiceAreFairOverManySecrets)
     std::array<int, 6> faces{};
     std::array<std::array<int, 6>, 6> pairs{};
     for (std::uint32_t n = 0; n < kDuels; ++n) {
-        VerifiableClock clock({numbered(n), {"a", "b"}, kExample});
+        VerifiableClock clock({numbered(n), {"a", "b"}, kExample, VerifiableFormat::QV1});
         DiceRoller dice(clock);
         int previous = -1;
         for (int move = 1; move <= kMoves; ++move) {
@@ -254,7 +259,7 @@ TEST(Verifiable, ReadingNamesTheFirstThingWrong)
         {"no fingerprint", secret, "", "лис", "сова", std::string(kNoFingerprintText)},
         {"a fingerprint without its tag", secret, fingerprint.substr(4), "лис", "сова",
          std::string(kBadFingerprintText)},
-        {"a fingerprint of another version", secret, "QV2-" + fingerprint.substr(4), "лис",
+        {"a fingerprint of another version", secret, "QV3-" + fingerprint.substr(4), "лис",
          "сова", std::string(kBadFingerprintText)},
         {"a fingerprint cut short", secret, fingerprint.substr(0, 67), "лис", "сова",
          std::string(kBadFingerprintText)},
@@ -290,7 +295,7 @@ TEST(Verifiable, NewSecretsComeFromTheRandomSource)
     FixedRandom failing(std::nullopt);
     EXPECT_FALSE(makeSecret(failing));
     EXPECT_FALSE(suggestWord(failing));
-    EXPECT_EQ(suggestWord(fixed), "река-ворон-10"); // 0xAB % 64 = 43
+    EXPECT_EQ(suggestWord(fixed), "река-ворон-ворон-10000"); // 0xAB % 64 = 43
 
     SystemRandomSource system;
     std::set<std::string> seen;
@@ -300,7 +305,7 @@ TEST(Verifiable, NewSecretsComeFromTheRandomSource)
         seen.insert(secretText(*made));
         const std::optional<std::string> word = suggestWord(system);
         ASSERT_TRUE(word);
-        EXPECT_TRUE(canonicalWord(*word, 1).word == word) << *word;
+        EXPECT_TRUE(readWord(*word, 1).word == word) << *word;
     }
     EXPECT_EQ(seen.size(), 50u);
 }
@@ -352,8 +357,9 @@ int moveAt(const std::string &log, std::size_t at)
 TEST(Verifiable, EveryOneCharacterEditOfTheLogsIsCaught)
 {
     // A long duel, so that the logs hold entries of every kind.
-    const VerifiableDuel duel{counting(), {"a", "b"}, {DuelKind::Pistols, {40, 3, 0, 2},
-                                                       {38, 3, 0, 2}}};
+    const VerifiableDuel duel{counting(), {"a", "b"},
+                              {DuelKind::Pistols, {40, 3, 0, 2}, {38, 3, 0, 2}},
+                              VerifiableFormat::QV1};
     const DuelReport report = playVerifiableDuel(duel);
     ASSERT_GT(report.log1.size(), 60u);
     for (int player = 1; player <= 2; ++player) {

@@ -4,22 +4,30 @@
 //   verify-post play KIND BP1 FIRE1 MELEE1 ARMOUR1 BP2 FIRE2 MELEE2 ARMOUR2 WORD1 WORD2
 //   verify-post check < post.txt
 //
-// `play` starts a duel with a new secret from the system's random source and
-// prints its post; `check` reads a post and prints what the check finds.
-// KIND is pistols, coldarms or mixed. Exit status 0 for a post played or
-// found authentic, 1 otherwise, 2 for a wrong command line.
+// `play` makes a new secret from the system's random source for the duel,
+// prints the keeper's first post (the duel and its fingerprint), then the
+// result post; `check` reads a post, or a thread from the first post down to
+// the result, and prints what the check finds. KIND is pistols, coldarms or
+// mixed; the numbers take the lengths the window's fields take. Exit status
+// 0 for a post played or found authentic, 1 otherwise, 2 for a wrong command
+// line.
+
+#include "commandline.h"
 
 #include "duel/validation.h"
 #include "duel/verifiable.h"
+#include "form/fieldlimits.h"
 
 #include <cstdio>
-#include <iostream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
+
+// Longer than any thread a reader would paste; the check reads no further.
+constexpr std::size_t kMaxPostBytes = 16 * 1024 * 1024;
 
 int usage()
 {
@@ -40,40 +48,51 @@ std::optional<duel::DuelKind> kindNamed(std::string_view name)
     return std::nullopt;
 }
 
-int play(char **args)
+int fail(std::string_view line)
+{
+    std::fprintf(stderr, "%s\n", std::string(line).c_str());
+    return 1;
+}
+
+int play(const std::vector<std::string> &args)
 {
     const std::optional<duel::DuelKind> kind = kindNamed(args[0]);
     if (!kind)
         return usage();
     const std::optional<duel::DuelSetup> setup =
-        duel::validateDuel({{args[1], args[2], args[3], args[4]},
-                            {args[5], args[6], args[7], args[8]}}, *kind);
-    if (!setup) {
-        std::fprintf(stderr, "%s\n", std::string(duel::kInputErrorText).c_str());
-        return 1;
-    }
+        form::fieldsFit({args[1], args[2], args[3], args[4], args[5], args[6], args[7], args[8]})
+            ? duel::validateDuel({{args[1], args[2], args[3], args[4]},
+                                  {args[5], args[6], args[7], args[8]}}, *kind)
+            : std::nullopt;
+    if (!setup)
+        return fail(duel::kInputErrorText);
     duel::SystemRandomSource random;
     const std::optional<duel::Secret> secret = duel::makeSecret(random);
-    if (!secret) {
-        std::fprintf(stderr, "%s\n", std::string(duel::kNoRandomText).c_str());
-        return 1;
-    }
+    if (!secret)
+        return fail(duel::kNoRandomText);
     const std::string secretText = duel::secretText(*secret);
-    const std::string fingerprint = duel::fingerprintText(*secret);
+    const std::string fingerprint = duel::duelFingerprint(*secret, *setup);
     const duel::VerifiableRead read =
         duel::readVerifiableDuel({secretText, fingerprint, args[9], args[10]}, *setup);
-    if (!read.duel) {
-        std::fprintf(stderr, "%s\n", read.error.c_str());
-        return 1;
-    }
+    if (!read.duel)
+        return fail(read.error);
     const duel::DuelReport report = duel::playVerifiableDuel(*read.duel);
-    std::printf("%s\n", duel::postText(*read.duel, report).c_str());
+    std::printf("%s\n\n%s\n", duel::announcementLine(*secret, *setup).c_str(),
+                duel::postText(*read.duel, report).c_str());
     return 0;
 }
 
 int check()
 {
-    const std::string post(std::istreambuf_iterator<char>(std::cin), {});
+    setBinaryStandardInput();
+    std::string post;
+    char buffer[65536];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
+        if (post.size() + got > kMaxPostBytes)
+            return fail("Текст длиннее 16 МБ: это не пост и не ветка форума.");
+        post.append(buffer, got);
+    }
     const duel::PostCheck result = duel::checkPost(post);
     std::printf("%s\n", result.message.c_str());
     return result.authentic ? 0 : 1;
@@ -83,10 +102,11 @@ int check()
 
 int main(int argc, char **argv)
 {
-    const std::string_view command = argc > 1 ? argv[1] : "";
-    if (command == "play" && argc == 13)
-        return play(argv + 2);
-    if (command == "check" && argc == 2)
+    const std::vector<std::string> args = utf8Arguments(argc, argv);
+    const std::string_view command = args.empty() ? "" : args[0];
+    if (command == "play" && args.size() == 12)
+        return play({args.begin() + 1, args.end()});
+    if (command == "check" && args.size() == 1)
         return check();
     return usage();
 }

@@ -64,15 +64,21 @@ void VerifiablePanel::say(const QString &text)
 
 void VerifiablePanel::newSecret()
 {
+    m_post->clear();
+    const std::optional<duel::DuelSetup> setup = m_window.setup();
+    if (!setup) {
+        say(fromUtf8(form::kFillFieldsFirstText));
+        return;
+    }
     const std::optional<duel::Secret> secret = duel::makeSecret(m_random);
     if (!secret) {
         say(fromUtf8(duel::kNoRandomText));
         return;
     }
     m_secret->setText(fromUtf8(duel::secretText(*secret)));
-    m_fingerprint->setText(fromUtf8(duel::fingerprintText(*secret)));
+    m_fingerprint->setText(fromUtf8(duel::duelFingerprint(*secret, *setup)));
     m_fingerprint->setCursorPosition(0);
-    m_post->clear();
+    m_post->setPlainText(fromUtf8(duel::announcementLine(*secret, *setup)));
     say(fromUtf8(form::kNewSecretText));
 }
 
@@ -105,7 +111,12 @@ void VerifiablePanel::play()
     const duel::DuelReport report = duel::playVerifiableDuel(*read.duel);
     m_window.showReport(report);
     m_post->setPlainText(fromUtf8(duel::postText(*read.duel, report)));
-    say(fromUtf8(form::kVerifiedPlayedText));
+    // A secret is revealed with its duel's post; played again with other
+    // words, its outcome was known in advance to anyone who saw that post.
+    const auto [played, isNew] =
+        m_revealed.try_emplace(duel::secretText(read.duel->secret), read.duel->words);
+    say(fromUtf8(isNew || played->second == read.duel->words ? form::kVerifiedPlayedText
+                                                              : form::kSecretReusedText));
 }
 
 void VerifiablePanel::checkPost()

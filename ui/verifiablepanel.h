@@ -5,8 +5,11 @@
 
 #include <QObject>
 
+#include <array>
 #include <functional>
+#include <map>
 #include <optional>
+#include <string>
 
 class QLabel;
 class QLineEdit;
@@ -49,4 +52,6 @@ private:
     QLabel *m_status;
     QPlainTextEdit *m_post;
     QPlainTextEdit *m_check;
+    // The secrets played here, with the words each was played with.
+    std::map<std::string, std::array<std::string, 2>> m_revealed;
 };

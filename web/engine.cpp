@@ -13,7 +13,9 @@
 #include "duel/oddsreport.h"
 #include "duel/validation.h"
 #include "duel/verifiable.h"
+#include "form/fieldlimits.h"
 #include "form/formlayout.h"
+#include "form/verifytext.h"
 #include "pageclock.h"
 
 #include <emscripten/emscripten.h>
@@ -64,43 +66,12 @@ char *resized(std::array<std::string, count> &all, int index, int length)
     return text.data();
 }
 
-// The length of a UTF-8 text as a field counts it, in UTF-16 units (a
-// character beyond the Basic Multilingual Plane takes two); bytes that are
-// not UTF-8 count one each.
-std::size_t fieldLength(std::string_view text)
-{
-    std::size_t units = 0;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if ((byte & 0xC0) != 0x80)
-            ++units;         // a character's first byte
-        if ((byte & 0xF8) == 0xF0)
-            ++units;         // a four-byte character: a surrogate pair
-    }
-    return units;
-}
-
-// Whether every field's text fits the length its field takes: a text that
-// does not (from a link, say) is as malformed as a mistyped one, not cut to
-// fit, which would make it another number.
-bool fieldsFit()
-{
-    for (std::size_t i = 0; i < fields().size(); ++i) {
-        for (const form::ControlSpec &control : form::kMainControls) {
-            if (control.name == form::kParameterFields[i]
-                && control.maxLength != form::kNoLengthLimit
-                && fieldLength(fields()[i]) > static_cast<std::size_t>(control.maxLength))
-                return false;
-        }
-    }
-    return true;
-}
-
 std::optional<duel::DuelSetup> setupFromFields(int kind)
 {
-    if (kind < 0 || kind > static_cast<int>(duel::DuelKind::Mixed) || !fieldsFit())
-        return std::nullopt;
     const auto &f = fields();
+    if (kind < 0 || kind > static_cast<int>(duel::DuelKind::Mixed)
+        || !form::fieldsFit({f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7]}))
+        return std::nullopt;
     return duel::validateDuel({{f[0], f[1], f[2], f[3]}, {f[4], f[5], f[6], f[7]}},
                               static_cast<duel::DuelKind>(kind));
 }
@@ -396,16 +367,21 @@ EMSCRIPTEN_KEEPALIVE char *quorvane_text(int index, int length)
     return resized(texts(), index, length);
 }
 
-// A new secret from the browser's crypto.getRandomValues():
-// {"secret", "fingerprint"}, or {"error"} when there is no such source.
-EMSCRIPTEN_KEEPALIVE const char *quorvane_new_secret()
+// A new secret from the browser's crypto.getRandomValues() for the duel of
+// the fields and type `kind`: {"secret", "fingerprint", "announcement"}, or
+// {"error"} when the fields describe no duel or there is no random source.
+EMSCRIPTEN_KEEPALIVE const char *quorvane_new_secret(int kind)
 {
+    const std::optional<duel::DuelSetup> setup = setupFromFields(kind);
     duel::SystemRandomSource random;
     Json json;
     json.open('{');
-    if (const std::optional<duel::Secret> secret = duel::makeSecret(random)) {
+    if (!setup) {
+        json.key("error").value(form::kFillFieldsFirstText);
+    } else if (const std::optional<duel::Secret> secret = duel::makeSecret(random)) {
         json.key("secret").value(duel::secretText(*secret));
-        json.key("fingerprint").value(duel::fingerprintText(*secret));
+        json.key("fingerprint").value(duel::duelFingerprint(*secret, *setup));
+        json.key("announcement").value(duel::announcementLine(*secret, *setup));
     } else {
         json.key("error").value(duel::kNoRandomText);
     }

@@ -213,6 +213,8 @@ std::optional<std::string> expand(std::string_view placeholder)
         return escaped(form::kNewSecretText);
     if (placeholder == "verify-played")
         return escaped(form::kVerifiedPlayedText);
+    if (placeholder == "verify-secret-reused")
+        return escaped(form::kSecretReusedText);
     if (placeholder == "verify-copied")
         return escaped(form::kCopiedText);
     if (placeholder == "odds-failed")

@@ -30,6 +30,8 @@ export class Verifiable {
         // an address copied to post the fingerprint would give the secret
         // away; after a change, it would link to a duel nobody played.
         this.revealed = false;
+        // The secrets played here, each with the words it was played with.
+        this.played = new Map();
 
         $('btnNewSecret').addEventListener('click', () => this.newSecret());
         $('btnCopySecret').addEventListener('click', () => this.copy(this.secret.value));
@@ -88,12 +90,13 @@ export class Verifiable {
     }
 
     async newSecret() {
+        this.post.value = '';
         const answer = await this.page.ask('newSecret');
         if (!this.usable(answer))
             return;
         this.secret.value = answer.secret;
         this.fingerprint.value = answer.fingerprint;
-        this.post.value = '';
+        this.post.value = answer.announcement;
         this.revealed = false;
         this.page.changed();
         this.say(this.status.dataset.newSecret);
@@ -118,7 +121,14 @@ export class Verifiable {
         this.post.value = answer.post;
         this.revealed = true;
         this.page.changed();
-        this.say(this.status.dataset.played);
+        // A secret is revealed with its duel's post; played again with other
+        // words, its outcome was known in advance to anyone who saw that post.
+        const secret = this.secret.value.trim().toLowerCase();
+        const words = JSON.stringify([this.words[0].value, this.words[1].value]);
+        if (!this.played.has(secret))
+            this.played.set(secret, words);
+        this.say(this.played.get(secret) === words ? this.status.dataset.played
+                                                   : this.status.dataset.secretReused);
     }
 
     async checkPost() {
