@@ -1,7 +1,8 @@
 // The verifiable duel's overlay in the window, as a user goes through it:
-// a new secret and its fingerprint copied, words typed, the duel played and
-// its post copied, the post checked, then edited and checked again; and each
-// kind of bad input answered in one line without a duel.
+// the duel filled in, a new secret and the first post, the fingerprint
+// copied, words typed, the duel played and its post copied, the post checked
+// alone and in its thread, then edited and checked again; and each kind of
+// bad input answered in one line without a duel.
 
 #include "windowfixture.h"
 
@@ -30,6 +31,7 @@ private slots:
     void aDuelFromStartToCheckedPost();
     void badInputGetsOneLineAndNoDuel_data();
     void badInputGetsOneLineAndNoDuel();
+    void aNewSecretNeedsTheDuelFirst();
     void theClockDuelIsUntouched();
 };
 
@@ -54,6 +56,11 @@ void VerifiableWindowTest::aDuelFromStartToCheckedPost()
     const QString fingerprint = f.find<QLineEdit>("edtFingerprint")->text();
     QCOMPARE(secret.size(), 32);
     QCOMPARE(status(f), fromUtf8(form::kNewSecretText));
+    // The keeper's first post: the duel and its fingerprint.
+    const QString announcement = f.find<QPlainTextEdit>("memPost")->toPlainText();
+    QCOMPARE(announcement,
+             QStringLiteral("Проверяемая дуэль QV2, смешанное оружие: 20 4 4 3 против 22 4 4 3; "
+                            "отпечаток: ") + fingerprint);
 
     // The keeper copies the fingerprint for the thread.
     f.click("btnCopyFingerprint");
@@ -87,7 +94,23 @@ void VerifiableWindowTest::aDuelFromStartToCheckedPost()
     QTest::keyClick(check, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(check->toPlainText(), post);
     f.click("btnCheckPost");
-    QCOMPARE(status(f), fromUtf8(duel::kAuthenticPostText));
+    QVERIFY2(status(f).startsWith(QStringLiteral("Пост подлинный: журналы ходов игрока №1 от")),
+             qPrintable(status(f)));
+    QVERIFY2(status(f).contains(QStringLiteral("Сравните отпечаток")), qPrintable(status(f)));
+
+    // The thread from the first post on: the fingerprint compared too.
+    check->setPlainText(announcement + QStringLiteral("\n\ngrey wolf\nowl\n\n") + post);
+    f.click("btnCheckPost");
+    QVERIFY2(status(f).contains(QStringLiteral("с объявленными в ветке первыми")),
+             qPrintable(status(f)));
+
+    // The secret, revealed, played again with other words: a warning.
+    f.find<QLineEdit>("edtWord2")->setText(QStringLiteral("crow"));
+    f.click("btnPlayVerified");
+    QCOMPARE(status(f), fromUtf8(form::kSecretReusedText));
+    f.find<QLineEdit>("edtWord2")->setText(QStringLiteral("owl"));
+    f.click("btnPlayVerified");
+    QCOMPARE(status(f), fromUtf8(form::kVerifiedPlayedText));
 
     // One die of the second move changed: caught and named.
     QString edited = post;
@@ -112,20 +135,25 @@ void VerifiableWindowTest::badInputGetsOneLineAndNoDuel_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    const QString badCharacter = QStringLiteral(
-        "Слово игрока №1 содержит недопустимый знак: управляющий знак, кавычку « или » или "
-        "неверную кодировку.");
     QTest::newRow("a secret that does not match")
-        << "edtSecret" << "00000000000000000000000000000000" << fromUtf8(duel::kMismatchText);
+        << "edtSecret" << "00000000000000000000000000000000"
+        << fromUtf8(duel::kDuelMismatchText);
+    QTest::newRow("a number changed after the fingerprint")
+        << "edt4" << "23" << fromUtf8(duel::kDuelMismatchText);
     QTest::newRow("a malformed fingerprint")
         << "edtFingerprint" << "QV1-abc" << fromUtf8(duel::kBadFingerprintText);
     QTest::newRow("a word of 10,000 characters")
         << "edtWord1" << QString(10000, QLatin1Char('x'))
         << QStringLiteral("Слово игрока №1 длиннее 64 знаков.");
     QTest::newRow("a NUL") << "edtWord1" << QString(QStringLiteral("a%1b")).arg(QChar(0))
-                           << badCharacter;
+                           << QStringLiteral("Слово игрока №1 содержит невидимый знак U+0000: "
+                                             "сотрите его.");
+    QTest::newRow("a zero width space")
+        << "edtWord1" << QStringLiteral("fox\u200b")
+        << QStringLiteral("Слово игрока №1 содержит невидимый знак U+200B: сотрите его.");
     QTest::newRow("a lone surrogate")
-        << "edtWord1" << QString(QStringLiteral("a")) + QChar(0xD800) << badCharacter;
+        << "edtWord1" << QString(QStringLiteral("a")) + QChar(0xD800)
+        << QStringLiteral("Слово игрока №1 — не текст в кодировке UTF-8.");
     QTest::newRow("fields that describe no duel")
         << "edt1" << "0" << fromUtf8(duel::kInputErrorText);
 }
@@ -143,6 +171,19 @@ void VerifiableWindowTest::badInputGetsOneLineAndNoDuel()
     f.click("btnPlayVerified");
     QCOMPARE(status(f), expected);
     QCOMPARE(f.find<QLineEdit>("edt7")->text(), QStringLiteral("before"));
+    QVERIFY(f.find<QPlainTextEdit>("memPost")->toPlainText().isEmpty());
+}
+
+// "Новый секрет" before the fields describe a duel makes no secret: the
+// fingerprint would fix no duel.
+void VerifiableWindowTest::aNewSecretNeedsTheDuelFirst()
+{
+    Fixture f;
+    f.enter({"0", "4", "4", "3", "22", "4", "4", "3"});
+    f.click("btnVerify");
+    f.click("btnNewSecret");
+    QCOMPARE(status(f), fromUtf8(form::kFillFieldsFirstText));
+    QVERIFY(f.find<QLineEdit>("edtSecret")->text().isEmpty());
     QVERIFY(f.find<QPlainTextEdit>("memPost")->toPlainText().isEmpty());
 }
 
