@@ -533,10 +533,11 @@ class PageTest(unittest.TestCase):
             element.dispatchEvent(new Event('input', { bubbles: true }));''', element_id, units)
 
     def test_verifiable_duel(self):
-        """A verifiable duel as its players go through it: the keeper starts it and posts the
-        fingerprint, the players type their words, the keeper plays it and posts it; the link
-        opens the duel, played again, in a fresh browser; the post checks out, here and on
-        Linux, and an edited one does not; bad input gets one line."""
+        """A verifiable duel as its players go through it: the keeper fills in the duel,
+        starts it and posts the duel and its fingerprint, the players type their words, the
+        keeper plays it and posts it; the link opens the duel, played again, in a fresh
+        browser; the post checks out alone and in its thread, here and on Linux, and an edited
+        one does not; bad input gets one line."""
         verify = [str(NATIVE / 'tools/verify-post')]
         played = 'Дуэль сыграна: журналы — в окне, пост для форума — ниже.'
         self.open(link(WORKED, 2), width=360)
@@ -548,14 +549,17 @@ class PageTest(unittest.TestCase):
         secret = self.find('edtSecret').get_property('value')
         fingerprint = self.find('edtFingerprint').get_property('value')
         self.assertRegex(secret, '^[0-9a-f]{32}$')
-        self.assertRegex(fingerprint, '^QV1-[0-9a-f]{64}$')
+        self.assertRegex(fingerprint, '^QV2-[0-9a-f]{64}$')
+        announcement = self.find('memPost').get_property('value')
+        self.assertEqual(announcement, 'Проверяемая дуэль QV2, смешанное оружие: 20 4 4 3 '
+                                       'против 22 4 4 3; отпечаток: ' + fingerprint)
         self.find('btnCopyFingerprint').click()
         if self.browser.has_cdp:
             read = 'navigator.clipboard.readText().then(arguments[0], () => arguments[0](null))'
             self.wait_until(lambda: self.verify_status() == 'Скопировано', what='the copy')
             self.assertEqual(self.browser.execute_async_script(read), fingerprint)
         # The address may be posted with the fingerprint: it must not hold the secret.
-        self.wait_until(lambda: 'fp=QV1-' in self.script('return location.search'),
+        self.wait_until(lambda: 'fp=QV2-' in self.script('return location.search'),
                         what='the address')
         self.assertNotIn(secret, self.script('return location.search'))
 
@@ -584,6 +588,7 @@ class PageTest(unittest.TestCase):
         self.find('edt1').send_keys('1')
         self.wait_until(lambda: 'secret=' not in self.script('return location.search'),
                         what='the secret gone from the address')
+        self.set_value('edt1', WORKED[0])
         self.find('btnVerify').click()
 
         # The link, opened in a fresh browser, plays the same duel again.
@@ -607,6 +612,11 @@ class PageTest(unittest.TestCase):
         self.find('btnCheckPost').click()
         self.wait_until(lambda: self.verify_status().startswith('Пост подлинный'),
                         what='the check')
+        self.assertIn('Сравните отпечаток ' + fingerprint[:8] + ' ', self.verify_status())
+        self.set_value('memCheck', announcement + '\n\nfox\n\ngrey owl\n\n' + post)
+        self.find('btnCheckPost').click()
+        self.wait_until(lambda: 'с объявленными в ветке первыми' in self.verify_status(),
+                        what='the thread checked')
         second = post.index(' | ') + 3
         die = post.index('(', second) + 1
         edited = post[:die] + ('1' if post[die] != '1' else '2') + post[die + 1:]
@@ -627,14 +637,16 @@ class PageTest(unittest.TestCase):
         # Bad input: one line each, and no duel.
         for field, text, expected in [
                 ('edtSecret', '0' * 32,
-                 'Секрет не совпадает с отпечатком: это не тот секрет, что был загадан.'),
-                ('edtFingerprint', 'QV1-abc', 'Отпечаток — это «QV1-» и 64 шестнадцатеричные '
+                 'Секрет или дуэль не совпадают с отпечатком: это не тот секрет, не тот тип '
+                 'дуэли или не те числа, что были загаданы.'),
+                ('edtFingerprint', 'QV1-abc', 'Отпечаток — это «QV2-» и 64 шестнадцатеричные '
                                               'цифры.'),
                 ('edtWord1', 'x' * 10000, 'Слово игрока №1 длиннее 64 знаков.'),
-                ('edtWord1', 'a\u0000b', 'Слово игрока №1 содержит недопустимый знак: '
-                 'управляющий знак, кавычку « или » или неверную кодировку.'),
-                ('edtWord1', 'a\ud800', 'Слово игрока №1 содержит недопустимый знак: '
-                 'управляющий знак, кавычку « или » или неверную кодировку.')]:
+                ('edtWord1', 'a\u0000b',
+                 'Слово игрока №1 содержит невидимый знак U+0000: сотрите его.'),
+                ('edtWord1', 'fox\u200b',
+                 'Слово игрока №1 содержит невидимый знак U+200B: сотрите его.'),
+                ('edtWord1', 'a\ud800', 'Слово игрока №1 — не текст в кодировке UTF-8.')]:
             with self.subTest(field=field, text=text[:20]):
                 self.set_value('edtSecret', secret)
                 self.set_value('edtFingerprint', fingerprint)
