@@ -35,6 +35,9 @@ inline constexpr PageText kPageTexts[] = {
     {"aboutHint", "О программе"},
     {"helpHint", "Справка"},
     {"verifyHint", "Проверка"},
+    // Copies the address of the verifiable duel just played, its secret
+    // included: the page's own address never holds the secret.
+    {"copyDuelLink", "Копировать ссылку на сыгранную дуэль"},
 };
 
 // The page's text NAME, or an empty view when there is none.

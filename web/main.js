@@ -300,6 +300,8 @@ const verifiable = new Verifiable({
     },
     open: openVerifiable,
     changed: updateAddressSoon,
+    link: (texts) => location.origin + location.pathname
+        + duelLinkQuery(fieldTexts(), checkedKind(), texts),
 });
 
 fillFromAddress();

@@ -5,6 +5,11 @@
 //
 //   const verifiable = new Verifiable(page);   // see the constructor
 //   verifiable.linkTexts();                     // for the page's address
+//
+// The page's address carries the fingerprint and the words, never the
+// secret: an address copied to post the fingerprint, or after a trial play,
+// would give it away. The link to a played duel, secret and all, is copied
+// by a button of its own.
 
 import { copyText } from './copy.js';
 import { readVerifiableLink } from './duel-link.js';
@@ -12,10 +17,11 @@ import { readVerifiableLink } from './duel-link.js';
 const $ = (id) => document.getElementById(id);
 
 export class Verifiable {
-    // `page`: {ask(op, extra), showReport(answer), open(), changed()} — ask
-    // the engine with the fields and duel type as they are, show a duel's
-    // logs in the page's results, open the overlay, and say that the texts
-    // of the address have changed.
+    // `page`: {ask(op, extra), showReport(answer), open(), changed(),
+    // link(texts)} — ask the engine with the fields and duel type as they
+    // are, show a duel's logs in the page's results, open the overlay, say
+    // that the texts of the address have changed, and make the address of
+    // the fields' duel with the verifiable texts `texts`.
     constructor(page) {
         this.page = page;
         this.panel = $('VerifyPanel');
@@ -25,10 +31,9 @@ export class Verifiable {
         this.status = $('lblVerifyStatus');
         this.post = $('memPost');
         this.check = $('memCheck');
-        // The secret goes into the address only once the duel it plays is
-        // shown, and while the fields still describe that duel: before that,
-        // an address copied to post the fingerprint would give the secret
-        // away; after a change, it would link to a duel nobody played.
+        this.linkButton = $('btnCopyLink');
+        // Whether the duel the fields and texts describe has been played and
+        // shown: only then is there a link to it, the secret included.
         this.revealed = false;
         // The secrets played here, each with the words it was played with.
         this.played = new Map();
@@ -41,25 +46,39 @@ export class Verifiable {
         $('btnSuggestWord2').addEventListener('click', () => this.suggestWord(1));
         $('btnPlayVerified').addEventListener('click', () => this.play());
         $('btnCopyPost').addEventListener('click', () => this.copy(this.post.value));
+        this.linkButton.addEventListener('click', () => this.copyLink());
         $('btnCheckPost').addEventListener('click', () => this.checkPost());
         for (const input of [this.secret, this.fingerprint, ...this.words]) {
             input.addEventListener('input', () => {
-                this.revealed = false;
+                this.setRevealed(false);
                 this.page.changed();
             });
         }
     }
 
-    // The fields or the duel type have changed: the secret no longer belongs
-    // with the duel the address describes.
-    duelChanged() {
-        this.revealed = false;
+    setRevealed(revealed) {
+        this.revealed = revealed;
+        this.linkButton.disabled = !revealed;
     }
 
-    // The texts for the page's address, in the order duel-link.js names them.
+    // The fields or the duel type have changed: the duel played is no longer
+    // the one they describe.
+    duelChanged() {
+        this.setRevealed(false);
+    }
+
+    // The texts for the page's address, in the order duel-link.js names them:
+    // never the secret.
     linkTexts() {
-        return [this.fingerprint.value.trim(), this.words[0].value, this.words[1].value,
-                this.revealed ? this.secret.value.trim() : ''];
+        return [this.fingerprint.value.trim(), this.words[0].value, this.words[1].value, ''];
+    }
+
+    // Copies the link to the duel just played, which opens it played again.
+    copyLink() {
+        if (!this.revealed)
+            return;
+        this.copy(this.page.link([this.fingerprint.value.trim(), this.words[0].value,
+                                  this.words[1].value, this.secret.value.trim()]));
     }
 
     // Fills the overlay from the address, when it carries a fingerprint, and
@@ -97,7 +116,7 @@ export class Verifiable {
         this.secret.value = answer.secret;
         this.fingerprint.value = answer.fingerprint;
         this.post.value = answer.announcement;
-        this.revealed = false;
+        this.setRevealed(false);
         this.page.changed();
         this.say(this.status.dataset.newSecret);
     }
@@ -107,19 +126,20 @@ export class Verifiable {
         if (!this.usable(answer))
             return;
         this.words[player].value = answer.word;
-        this.revealed = false;
+        this.setRevealed(false);
         this.page.changed();
     }
 
     async play() {
         this.post.value = '';
+        this.setRevealed(false);
         const answer = await this.page.ask('verified', [
             this.secret.value, this.fingerprint.value, this.words[0].value, this.words[1].value]);
         if (!this.usable(answer))
             return;
         this.page.showReport(answer);
         this.post.value = answer.post;
-        this.revealed = true;
+        this.setRevealed(true);
         this.page.changed();
         // A secret is revealed with its duel's post; played again with other
         // words, its outcome was known in advance to anyone who saw that post.

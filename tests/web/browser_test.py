@@ -580,16 +580,30 @@ class PageTest(unittest.TestCase):
             self.assertEqual(self.browser.execute_async_script(read), post)
         checked = subprocess.run(verify + ['check'], input=post, capture_output=True, text=True)
         self.assertEqual(checked.returncode, 0, checked.stdout + checked.stderr)
-        self.wait_until(lambda: 'secret=' in self.script('return location.search'),
-                        what='the address of the played duel')
-        address = self.script('return location.href')
-        # Once the duel on the page changes, the address no longer joins the secret to it.
+        # The page's address never holds the secret, even once the duel is played: the link
+        # to the played duel is copied by its own button.
+        self.wait_until(lambda: 'w2=grey+owl' in self.script('return location.search'),
+                        what='the address with the words')
+        self.assertNotIn(secret, self.script('return location.href'))
+        self.script('''
+            window.copiedText = null;
+            const keep = async (text) => { window.copiedText = text; };
+            if (navigator.clipboard)
+                Object.defineProperty(navigator.clipboard, 'writeText', { value: keep });
+            document.execCommand = () => {
+                window.copiedText = document.activeElement.value;
+                return true;
+            };''')
+        self.find('btnCopyLink').click()
+        self.wait_until(lambda: self.script('return window.copiedText'), what='the link copied')
+        address = self.script('return window.copiedText')
+        self.assertIn('secret=' + secret, address)
+        # Once the duel on the page changes, there is no link to a played duel.
         self.find('ForVerifyClose').click()
         self.find('edt1').send_keys('1')
-        self.wait_until(lambda: 'secret=' not in self.script('return location.search'),
-                        what='the secret gone from the address')
-        self.set_value('edt1', WORKED[0])
         self.find('btnVerify').click()
+        self.assertFalse(self.find('btnCopyLink').is_enabled())
+        self.set_value('edt1', WORKED[0])
 
         # The link, opened in a fresh browser, plays the same duel again.
         fresh = start_browser()
