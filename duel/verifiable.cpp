@@ -325,6 +325,32 @@ std::optional<std::string_view> postLineIn(std::string_view line)
     return line.substr(at);
 }
 
+// The first fingerprint of the format QV2 in a line, its tag in either case:
+// "QV2-" and 64 hexadecimal digits that no further digit follows.
+std::optional<Digest> qv2FingerprintIn(std::string_view line)
+{
+    constexpr std::size_t kLength = 4 + 64;
+    for (std::size_t at = 0; at + kLength <= line.size(); ++at) {
+        if (line[at] != 'Q' && line[at] != 'q')
+            continue;
+        if (at + kLength < line.size() && hexValue(line[at + kLength]) >= 0)
+            continue;
+        const std::optional<FingerprintParts> parts = parseFingerprint(line.substr(at, kLength));
+        if (parts && parts->format == VerifiableFormat::QV2)
+            return parts->digest;
+    }
+    return std::nullopt;
+}
+
+// Whether a line begins as a move log does: a combat parameter and a die.
+bool looksLikeLog(std::string_view line)
+{
+    std::size_t at = 0;
+    while (at < line.size() && ((line[at] >= '0' && line[at] <= '9') || line[at] == '-'))
+        ++at;
+    return at > 0 && line.substr(at, 1) == "(";
+}
+
 // The first and last entries of a log, as the answer names the logs.
 std::string logEnds(std::string_view log, int player)
 {
@@ -604,13 +630,25 @@ std::optional<PostLineTexts> parsePostLine(std::string_view line)
 PostCheck checkPost(std::string_view post)
 {
     const Lines lines(post);
-    // The first post line (the keeper's announcement, in a thread) and the
+    // The first post line, the first QV2 fingerprint (the keeper's first
+    // post, in a thread, whether its line or the fingerprint alone) and the
     // last result line.
     std::optional<std::string_view> first;
+    struct Posted {
+        std::size_t at;
+        Digest digest;
+        std::string_view line;
+    };
+    std::optional<Posted> firstFingerprint;
     std::size_t resultAt = std::string_view::npos;
     std::string_view resultLine;
     for (std::size_t at = 0; at != std::string_view::npos; at = lines.next(at)) {
-        const std::optional<std::string_view> line = postLineIn(lines.lineAt(at));
+        const std::string_view text = lines.lineAt(at);
+        if (!firstFingerprint) {
+            if (const std::optional<Digest> digest = qv2FingerprintIn(text))
+                firstFingerprint = Posted{at, *digest, text};
+        }
+        const std::optional<std::string_view> line = postLineIn(text);
         if (!line)
             continue;
         if (!first)
@@ -648,6 +686,13 @@ PostCheck checkPost(std::string_view post)
     }
     if (logs.size() < 2)
         return {false, std::string(kNoPostLogsText), read.duel};
+    for (const std::string_view log : logs) {
+        if (!looksLikeLog(log))
+            return {false,
+                    "Над строкой проверяемой дуэли должны стоять два журнала ходов, а стоит "
+                        "строка " + quoted({log}, 0) + ".",
+                    read.duel};
+    }
     for (const auto &[posted, again, player] :
          {std::tuple{logs[0], std::string_view(replayed.log1), 1},
           std::tuple{logs[1], std::string_view(replayed.log2), 2}}) {
@@ -658,7 +703,7 @@ PostCheck checkPost(std::string_view post)
     const std::string fingerprint = duelFingerprint(read.duel->secret, read.duel->setup);
     const std::string vouched = "журналы ходов " + logEnds(replayed.log1, 1) + " и "
                                 + logEnds(replayed.log2, 2).substr(std::string("игрока ").size());
-    if (*first == resultLine) {
+    if (!firstFingerprint || firstFingerprint->at == resultAt) {
         return {true,
                 "Пост подлинный: " + vouched + " совпадают с пересчётом. Сравните отпечаток "
                     + fingerprintGroups(fingerprint)
@@ -666,22 +711,18 @@ PostCheck checkPost(std::string_view post)
                       "первого поста ведущего.",
                 read.duel};
     }
-    const std::optional<PostLineTexts> announced = parsePostLine(*first);
-    const std::optional<FingerprintParts> firstFingerprint =
-        announced ? parseFingerprint(announced->fingerprint) : std::nullopt;
-    const bool sameFingerprint =
-        firstFingerprint && firstFingerprint->format == VerifiableFormat::QV2
-        && std::string("QV2-") + hexText(firstFingerprint->digest) == fingerprint;
-    if (!sameFingerprint) {
-        const std::string firstGroups =
-            announced ? fingerprintGroups(announced->fingerprint) : std::string("неразборчив");
+    const std::string firstText = "QV2-" + hexText(firstFingerprint->digest);
+    if (firstText != fingerprint) {
         return {false,
                 "Отпечаток результата " + fingerprintGroups(fingerprint)
-                    + " не тот, что опубликован в ветке первым (" + firstGroups
+                    + " не тот, что опубликован в ветке первым (" + fingerprintGroups(firstText)
                     + "): секрет или дуэль заменены после объявления.",
                 read.duel};
     }
-    if (boundSetup(announced->setup) != read.duel->setup) {
+    const std::optional<std::string_view> firstLine = postLineIn(firstFingerprint->line);
+    const std::optional<PostLineTexts> announced =
+        firstLine ? parsePostLine(*firstLine) : std::nullopt;
+    if (announced && boundSetup(announced->setup) != read.duel->setup) {
         return {false,
                 "Дуэль в объявлении (" + duelText(boundSetup(announced->setup))
                     + ") не та, что в результате (" + duelText(read.duel->setup)

@@ -279,6 +279,16 @@ TEST(VerifiableQv2, TheCheckHoldsTheResultAgainstTheThread)
     EXPECT_FALSE(editedCheck.authentic);
     EXPECT_EQ(editedCheck.message.find("Дуэль в объявлении"), 0u) << editedCheck.message;
 
+    // The keeper posted the fingerprint alone, copied with its button.
+    const std::string bare = duelFingerprint(counting(), kMixed);
+    const PostCheck bareCheck = checkPost(thread("Отпечаток: " + bare, result));
+    EXPECT_TRUE(bareCheck.authentic) << bareCheck.message;
+    EXPECT_NE(bareCheck.message.find("с объявленными в ветке первыми"), std::string::npos);
+    const PostCheck otherBare = checkPost(
+        thread("Отпечаток: " + duelFingerprint(other(), kMixed), result));
+    EXPECT_FALSE(otherBare.authentic);
+    EXPECT_EQ(otherBare.message.find("Отпечаток результата"), 0u) << otherBare.message;
+
     EXPECT_EQ(checkPost(thread(announcement, "")).message, kNoResultText);
 }
 
@@ -319,6 +329,13 @@ TEST(VerifiableQv2, GenuinePostsCheckHoweverTheyArePasted)
     EXPECT_FALSE(two.authentic);
     EXPECT_EQ(two.message.find("Отпечаток результата"), 0u) << two.message;
     EXPECT_EQ(two.duel, duel);
+
+    // A line of the keeper's own between the logs and the post line.
+    const PostCheck between =
+        checkPost(report.log1 + "\n" + report.log2 + "\nВот итог дуэли:\n" + line);
+    EXPECT_FALSE(between.authentic);
+    EXPECT_EQ(between.message, "Над строкой проверяемой дуэли должны стоять два журнала ходов, "
+                               "а стоит строка «Вот итог дуэли:».");
 
     // A log edited by one character, with the logs' lines apart.
     std::string edited = report.log1;
