@@ -286,16 +286,20 @@ TEST(Verifiable, ReadingNamesTheFirstThingWrong)
 
 TEST(Verifiable, NewSecretsComeFromTheRandomSource)
 {
+    // Every byte its own, so that a byte lost or left as zero shows.
     std::vector<std::uint8_t> bytes(16);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>(0xF0 - i);
     bytes[0] = 0xAB;
     FixedRandom fixed(bytes);
     const std::optional<Secret> secret = makeSecret(fixed);
     ASSERT_TRUE(secret);
-    EXPECT_EQ(secretText(*secret), "ab000000000000000000000000000000");
+    EXPECT_EQ(secretText(*secret), "abefeeedecebeae9e8e7e6e5e4e3e2e1");
     FixedRandom failing(std::nullopt);
     EXPECT_FALSE(makeSecret(failing));
     EXPECT_FALSE(suggestWord(failing));
-    EXPECT_EQ(suggestWord(fixed), "река-ворон-ворон-10000"); // 0xAB % 64 = 43
+    // 0xAB % 64 = 43, 0xEF % 64 = 47, 0xEE % 64 = 46; 0xEDEC & 0x3FFF = 11756.
+    EXPECT_EQ(suggestWord(fixed), "река-звезда-тропа-21756");
 
     SystemRandomSource system;
     std::set<std::string> seen;
