@@ -351,12 +351,11 @@ bool looksLikeLog(std::string_view line)
     return at > 0 && line.substr(at, 1) == "(";
 }
 
-// The first and last entries of a log, as the answer names the logs.
-std::string logEnds(std::string_view log, int player)
+// A log named by its first and last entries: "(«20(5)» … «10(4);»)".
+std::string logEnds(std::string_view log)
 {
     const std::vector<std::string_view> entries = logEntries(log);
-    return playerName(player) + " от " + quoted(entries, 0) + " до "
-           + quoted(entries, entries.size() - 1);
+    return "(" + quoted(entries, 0) + " … " + quoted(entries, entries.size() - 1) + ")";
 }
 
 // The check of a result line of the format QV1, as it has always been made.
@@ -701,21 +700,19 @@ PostCheck checkPost(std::string_view post)
     }
 
     const std::string fingerprint = duelFingerprint(read.duel->secret, read.duel->setup);
-    const std::string vouched = "журналы ходов " + logEnds(replayed.log1, 1) + " и "
-                                + logEnds(replayed.log2, 2).substr(std::string("игрока ").size());
+    const std::string vouched = "журналы №1 " + logEnds(replayed.log1) + " и №2 "
+                                + logEnds(replayed.log2) + " совпадают с пересчётом";
     if (!firstFingerprint || firstFingerprint->at == resultAt) {
         return {true,
-                "Пост подлинный: " + vouched + " совпадают с пересчётом. Сравните отпечаток "
-                    + fingerprintGroups(fingerprint)
-                    + " с опубликованным до слов игроков или вставьте ветку целиком, от "
-                      "первого поста ведущего.",
+                "Пост подлинный: " + vouched + ". Сравните отпечаток "
+                    + fingerprintGroups(fingerprint) + " с первым постом ведущего.",
                 read.duel};
     }
     const std::string firstText = "QV2-" + hexText(firstFingerprint->digest);
     if (firstText != fingerprint) {
         return {false,
                 "Отпечаток результата " + fingerprintGroups(fingerprint)
-                    + " не тот, что опубликован в ветке первым (" + fingerprintGroups(firstText)
+                    + " не тот, что в первом посте ведущего (" + fingerprintGroups(firstText)
                     + "): секрет или дуэль заменены после объявления.",
                 read.duel};
     }
@@ -730,9 +727,8 @@ PostCheck checkPost(std::string_view post)
                 read.duel};
     }
     return {true,
-            "Пост подлинный: " + vouched + " совпадают с пересчётом, а отпечаток "
-                + fingerprintGroups(fingerprint)
-                + " и дуэль — с объявленными в ветке первыми, до слов игроков.",
+            "Пост подлинный: " + vouched + ", а отпечаток " + fingerprintGroups(fingerprint)
+                + " и дуэль — с первым постом ведущего.",
             read.duel};
 }
 

@@ -243,12 +243,12 @@ TEST(VerifiableQv2, TheCheckHoldsTheResultAgainstTheThread)
     const DuelReport report = playVerifiableDuel(duel);
     const std::string announcement = announcementLine(counting(), kMixed);
     const std::string result = postText(duel, report);
-    const std::string vouched = "журналы ходов игрока №1 от «20(";
+    const std::string vouched = "журналы №1 («20(";
 
     const PostCheck genuine = checkPost(thread(announcement, result));
     EXPECT_TRUE(genuine.authentic) << genuine.message;
     EXPECT_EQ(genuine.message.find("Пост подлинный: " + vouched), 0u) << genuine.message;
-    EXPECT_NE(genuine.message.find("с объявленными в ветке первыми"), std::string::npos);
+    EXPECT_NE(genuine.message.find("с первым постом ведущего"), std::string::npos);
     EXPECT_EQ(genuine.duel, duel);
 
     const PostCheck alone = checkPost(result);
@@ -283,7 +283,7 @@ TEST(VerifiableQv2, TheCheckHoldsTheResultAgainstTheThread)
     const std::string bare = duelFingerprint(counting(), kMixed);
     const PostCheck bareCheck = checkPost(thread("Отпечаток: " + bare, result));
     EXPECT_TRUE(bareCheck.authentic) << bareCheck.message;
-    EXPECT_NE(bareCheck.message.find("с объявленными в ветке первыми"), std::string::npos);
+    EXPECT_NE(bareCheck.message.find("с первым постом ведущего"), std::string::npos);
     const PostCheck otherBare = checkPost(
         thread("Отпечаток: " + duelFingerprint(other(), kMixed), result));
     EXPECT_FALSE(otherBare.authentic);

@@ -94,14 +94,14 @@ void VerifiableWindowTest::aDuelFromStartToCheckedPost()
     QTest::keyClick(check, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(check->toPlainText(), post);
     f.click("btnCheckPost");
-    QVERIFY2(status(f).startsWith(QStringLiteral("Пост подлинный: журналы ходов игрока №1 от")),
+    QVERIFY2(status(f).startsWith(QStringLiteral("Пост подлинный: журналы №1 (")),
              qPrintable(status(f)));
     QVERIFY2(status(f).contains(QStringLiteral("Сравните отпечаток")), qPrintable(status(f)));
 
     // The thread from the first post on: the fingerprint compared too.
     check->setPlainText(announcement + QStringLiteral("\n\ngrey wolf\nowl\n\n") + post);
     f.click("btnCheckPost");
-    QVERIFY2(status(f).contains(QStringLiteral("с объявленными в ветке первыми")),
+    QVERIFY2(status(f).contains(QStringLiteral("с первым постом ведущего")),
              qPrintable(status(f)));
 
     // The secret, revealed, played again with other words: a warning.

@@ -17,7 +17,7 @@ result=$(tail -n 3 <<<"$thread")
 grep -q "слова: «Серый волк», «owl»; отпечаток: " <<<"$result" || fail "words: $result"
 [ "$(status "$verify" check <<<"$thread")" = 0 ] || fail "the thread did not check"
 [ "$(status "$verify" check <<<"$result")" = 0 ] || fail "the result alone did not check"
-"$verify" check <<<"$thread" | grep -q "с объявленными в ветке первыми" \
+"$verify" check <<<"$thread" | grep -q "с первым постом ведущего" \
     || fail "the thread's fingerprint was not compared"
 [ "$(status "$verify" check <<<"${result/(/ (}")" = 1 ] || fail "an edited post passed"
 

@@ -629,7 +629,7 @@ class PageTest(unittest.TestCase):
         self.assertIn('Сравните отпечаток ' + fingerprint[:8] + ' ', self.verify_status())
         self.set_value('memCheck', announcement + '\n\nfox\n\ngrey owl\n\n' + post)
         self.find('btnCheckPost').click()
-        self.wait_until(lambda: 'с объявленными в ветке первыми' in self.verify_status(),
+        self.wait_until(lambda: 'с первым постом ведущего' in self.verify_status(),
                         what='the thread checked')
         second = post.index(' | ') + 3
         die = post.index('(', second) + 1
