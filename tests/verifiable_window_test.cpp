@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -32,6 +33,7 @@ private slots:
     void badInputGetsOneLineAndNoDuel_data();
     void badInputGetsOneLineAndNoDuel();
     void aNewSecretNeedsTheDuelFirst();
+    void pastingTakesTheTextAlone();
     void theClockDuelIsUntouched();
 };
 
@@ -185,6 +187,27 @@ void VerifiableWindowTest::aNewSecretNeedsTheDuelFirst()
     QCOMPARE(status(f), fromUtf8(form::kFillFieldsFirstText));
     QVERIFY(f.find<QLineEdit>("edtSecret")->text().isEmpty());
     QVERIFY(f.find<QPlainTextEdit>("memPost")->toPlainText().isEmpty());
+}
+
+// Ctrl+V into the check box with nothing on the clipboard (on X11, no
+// program owns it) pastes nothing, and with rich text pastes its text alone.
+// Run on the X11 platform too (under Xvfb), where Qt's own paste crashed.
+void VerifiableWindowTest::pastingTakesTheTextAlone()
+{
+    Fixture f;
+    f.click("btnVerify");
+    auto *check = f.find<QPlainTextEdit>("memCheck");
+    check->setFocus();
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(check, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(check->toPlainText(), QString());
+
+    auto *rich = new QMimeData;
+    rich->setHtml(QStringLiteral("<b>20(6)</b> | 15(1);"));
+    rich->setText(QStringLiteral("20(6) | 15(1);"));
+    QGuiApplication::clipboard()->setMimeData(rich);
+    QTest::keyClick(check, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(check->toPlainText(), QStringLiteral("20(6) | 15(1);"));
 }
 
 // A verifiable duel leaves the clock's dice alone: "Рассчитать дуэль" still

@@ -18,7 +18,11 @@ WindowFixture::WindowFixture(TForm1::OddsFunction odds)
 {
     form->show();
     QApplication::setActiveWindow(form.get());
-    if (!QTest::qWaitForWindowActive(form.get()))
+    // X11 without a window manager (Xvfb alone) makes no window active: shown
+    // is what the tests run there need.
+    const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
+    if (!QTest::qWaitForWindowActive(form.get(), x11 ? 500 : 5000)
+        && !(x11 && QTest::qWaitForWindowExposed(form.get())))
         qFatal("the window did not become active");
 }
 

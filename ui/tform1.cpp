@@ -7,6 +7,7 @@
 #include "jpegdecoder.h"
 #include "oddschart.h"
 #include "placement.h"
+#include "plaintextmemo.h"
 #include "utf8.h"
 #include "verifiablepanel.h"
 
@@ -91,7 +92,7 @@ QWidget *createControl(const form::ControlSpec &entry, QWidget *parent)
     case form::ControlKind::Chart:
         return new OddsChart(parent);
     case form::ControlKind::Memo:
-        return new QPlainTextEdit(text, parent);
+        return new PlainTextMemo(text, parent);
     case form::ControlKind::Link: {
         auto *link = new ClickableLabel(text, parent);
         link->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
