@@ -881,8 +881,15 @@ std::optional<DuelOdds> independentOdds(const DuelSetup &setup, const MoveTable 
                                  table.axisWeights(exchange, axis), spare[w]);
         }
         // Both stood before the move; after it, each stands or has fallen.
-        const std::array<double, 2> still{std::max(0.0, standing[0] - felled[0]),
-                                          std::max(0.0, standing[1] - felled[1])};
+        // The chance of standing is the sum over the walk's values, not what
+        // is left of 1 after the falls: that difference loses every chance
+        // below about 1e-16 of the whole, and an outcome that can happen
+        // would read as impossible.
+        std::array<double, 2> still{};
+        for (std::size_t w = 0; w < 2; ++w) {
+            for (const double p : walks[w].probabilities)
+                still[w] += p;
+        }
         std::array<double, kOutcomeCount> &ended =
             odds.lengthByOutcome[static_cast<std::size_t>(move)];
         ended[static_cast<std::size_t>(Outcome::Player1Wins)] = still[0] * felled[1];

@@ -231,5 +231,31 @@ TEST(OddsReport, EverythingTheOverlayShows)
     EXPECT_GT(report.chart.lastMove, 20);
 }
 
+// An outcome that can happen, however unlikely, never reads "0,0 %" under
+// the exact method: pistols duels whose "nobody down" chance is about 1e-56
+// and 1e-42, weighed as two independent walks.
+TEST(OddsReport, APossibleOutcomeOfTinyChanceIsShownAsPossible)
+{
+    const struct {
+        DuelSetup setup;
+        double least;
+        double most;
+    } cases[] = {
+        {{DuelKind::Pistols, {12, 20, 0, 5}, {31, 10, 0, 3}}, 1e-57, 1e-55},
+        {{DuelKind::Pistols, {15, 1, 10, 1}, {17, 8, 6, 0}}, 1e-43, 1e-41},
+    };
+    for (const auto &c : cases) {
+        const DuelOdds odds = duelOdds(c.setup);
+        SCOPED_TRACE(std::to_string(c.setup.player1.bp));
+        EXPECT_EQ(odds.method, OddsMethod::Exact);
+        EXPECT_EQ(odds.pruned, 0);
+        EXPECT_GT(odds.probability(Outcome::Undecided), c.least);
+        EXPECT_LT(odds.probability(Outcome::Undecided), c.most);
+        const OddsReport report = reportOdds(odds);
+        EXPECT_EQ(report.method, "точный расчёт");
+        EXPECT_EQ(report.undecided, "<0,1 %");
+    }
+}
+
 } // namespace
 } // namespace duel
