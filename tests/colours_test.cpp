@@ -2,6 +2,8 @@
 // both schemes: 3:1 at least, the contrast that graphics and the borders of
 // controls need to be seen (WCAG's relative luminance).
 
+#include "colourroles.h"
+
 #include "form/colours.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +45,21 @@ TEST(ColoursTest, WhatCarriesMeaningStandsOutFromBothBackgrounds)
             }
             SCOPED_TRACE(std::string(schemeName) + ", the border on " + backgroundName);
             EXPECT_GE(contrast(set.border, background), 3.0);
+        }
+    }
+}
+
+// Each outcome keeps its colour's role in both schemes: player 1 blue,
+// player 2 orange, both purple, nobody grey.
+TEST(ColoursTest, EachOutcomeKeepsItsRoleInBothSchemes)
+{
+    for (const auto &[schemeName, scheme] :
+         {std::pair{"light", form::Scheme::Light}, std::pair{"dark", form::Scheme::Dark}}) {
+        const form::SchemeColours &set = form::colours(scheme);
+        for (std::size_t outcome = 0; outcome < set.outcomes.size(); ++outcome) {
+            SCOPED_TRACE(std::string(schemeName) + ", outcome " + std::to_string(outcome));
+            const form::Rgb c = set.outcomes[outcome];
+            EXPECT_EQ(colourroles::roleOf(c.red, c.green, c.blue), colourroles::kRoles[outcome]);
         }
     }
 }

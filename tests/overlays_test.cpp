@@ -1,9 +1,12 @@
 #include "gatedodds.h"
 #include "windowfixture.h"
 
+#include "colourroles.h"
+
 #include "duel/odds.h"
 #include "duel/oddsreport.h"
 #include "ui/clickablelabel.h"
+#include "ui/oddschart.h"
 
 #include <QDesktopServices>
 #include <QFrame>
@@ -68,6 +71,7 @@ private slots:
     void linkOpensTheSiteOnce();
     void pictures();
     void oddsOfTheWorkedExample();
+    void chartColoursKeepTheirRoles();
     void oddsLeaveTheFieldsAndTheDiceAlone();
     void oddsOfInvalidFieldsShowTheInputError();
     void oddsOfHugeValuesAreAnEstimate();
@@ -246,6 +250,21 @@ void OverlaysTest::oddsOfTheWorkedExample()
 
     f.click("ForOddsClose");
     QVERIFY(!f.find("OddsPanel")->isVisible());
+}
+
+// The chart and its legend draw each outcome in its role's colour, in the
+// light and the dark scheme alike.
+void OverlaysTest::chartColoursKeepTheirRoles()
+{
+    const duel::Outcome outcomes[] = {duel::Outcome::Player1Wins, duel::Outcome::Player2Wins,
+                                      duel::Outcome::BothKilled, duel::Outcome::Undecided};
+    for (const form::Scheme scheme : {form::Scheme::Light, form::Scheme::Dark}) {
+        for (std::size_t i = 0; i < std::size(outcomes); ++i) {
+            const QColor colour = OddsChart::outcomeColour(outcomes[i], scheme);
+            QCOMPARE(colourroles::roleOf(colour.red(), colour.green(), colour.blue()),
+                     colourroles::kRoles[i]);
+        }
+    }
 }
 
 void OverlaysTest::oddsLeaveTheFieldsAndTheDiceAlone()

@@ -18,6 +18,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -34,6 +35,7 @@ private slots:
     void badInputGetsOneLineAndNoDuel();
     void aNewSecretNeedsTheDuelFirst();
     void pastingTakesTheTextAlone();
+    void eachSuggestionFillsItsOwnField();
     void theClockDuelIsUntouched();
 };
 
@@ -208,6 +210,23 @@ void VerifiableWindowTest::pastingTakesTheTextAlone()
     QGuiApplication::clipboard()->setMimeData(rich);
     QTest::keyClick(check, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(check->toPlainText(), QStringLiteral("20(6) | 15(1);"));
+}
+
+// "Придумать слово" beside each field fills that field and no other.
+void VerifiableWindowTest::eachSuggestionFillsItsOwnField()
+{
+    Fixture f;
+    f.click("btnVerify");
+    auto *word1 = f.find<QLineEdit>("edtWord1");
+    auto *word2 = f.find<QLineEdit>("edtWord2");
+    const QRegularExpression suggestion(QStringLiteral("^[а-яё]+-[а-яё]+-[а-яё]+-[0-9]{5}$"));
+    f.click("btnSuggestWord1");
+    QVERIFY2(suggestion.match(word1->text()).hasMatch(), qPrintable(word1->text()));
+    QVERIFY(word2->text().isEmpty());
+    const QString first = word1->text();
+    f.click("btnSuggestWord2");
+    QVERIFY2(suggestion.match(word2->text()).hasMatch(), qPrintable(word2->text()));
+    QCOMPARE(word1->text(), first);
 }
 
 // A verifiable duel leaves the clock's dice alone: "Рассчитать дуэль" still

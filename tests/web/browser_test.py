@@ -671,6 +671,67 @@ class PageTest(unittest.TestCase):
                 self.wait_until(lambda: self.verify_status() == expected, what=expected)
                 self.assertEqual(self.find('memPost').get_property('value'), '')
 
+    def test_outcome_colours(self):
+        """The legend and the chart draw each outcome in the colour the window draws it in,
+        in the light scheme and (where the DevTools protocol can choose it) the dark one."""
+        expected = json.loads(subprocess.run(
+            [NATIVE / 'tools/window-texts', '--colours'], check=True, capture_output=True,
+            env={**os.environ, 'QT_QPA_PLATFORM': 'offscreen'}).stdout)
+        rgb = lambda css: 'rgb({}, {}, {})'.format(*(int(css[i:i + 2], 16) for i in (1, 3, 5)))
+        schemes = ['light', 'dark'] if self.browser.has_cdp else ['light']
+        for scheme in schemes:
+            with self.subTest(scheme=scheme):
+                if self.browser.has_cdp:
+                    self.browser.execute_cdp_cmd('Emulation.setEmulatedMedia', {
+                        'features': [{'name': 'prefers-color-scheme', 'value': scheme}]})
+                self.open(link(WORKED, 2))
+                self.open_odds()
+                self.wait_until(lambda: self.script(
+                    'return document.querySelectorAll("#oddsLegend li").length') == 4,
+                    what='the legend')
+                legend = self.script('''
+                    return [...document.querySelectorAll('#oddsLegend li')].map(
+                        (item) => getComputedStyle(item, '::before').backgroundColor);''')
+                self.assertEqual(legend, [rgb(css) for css in expected[scheme]])
+                bars = self.script('''
+                    return [0, 1, 2, 3].map((outcome) => {
+                        const part = document.querySelector('#OddsChart .outcome-' + outcome);
+                        return part ? getComputedStyle(part).fill : null;
+                    });''')
+                for outcome, fill in enumerate(bars):
+                    if fill is not None:
+                        self.assertEqual(fill, rgb(expected[scheme][outcome]), outcome)
+        if self.browser.has_cdp:
+            self.browser.execute_cdp_cmd('Emulation.setEmulatedMedia', {'features': []})
+
+    def test_verifiable_suggestions_and_links(self):
+        """Each "Придумать слово" fills its own player's field and no other; a link with a
+        fingerprint and words but no secret fills the overlay and plays nothing."""
+        self.open(link(WORKED, 2))
+        self.find('btnVerify').click()
+        self.wait_until(lambda: self.shown('VerifyPanel'), what='the overlay')
+        word = '^[а-яё]+-[а-яё]+-[а-яё]+-[0-9]{5}$'
+        self.find('btnSuggestWord1').click()
+        self.wait_until(lambda: self.find('edtWord1').get_property('value'), what='word 1')
+        self.assertRegex(self.find('edtWord1').get_property('value'), word)
+        self.assertEqual(self.find('edtWord2').get_property('value'), '')
+        first = self.find('edtWord1').get_property('value')
+        self.find('btnSuggestWord2').click()
+        self.wait_until(lambda: self.find('edtWord2').get_property('value'), what='word 2')
+        self.assertRegex(self.find('edtWord2').get_property('value'), word)
+        self.assertEqual(self.find('edtWord1').get_property('value'), first)
+
+        fingerprint = 'QV2-' + '0' * 64
+        self.open(link(WORKED, 2) + '&' + urlencode({'fp': fingerprint, 'w1': 'fox',
+                                                     'w2': 'owl'}))
+        self.wait_until(lambda: self.shown('VerifyPanel'), what='the overlay')
+        self.assertEqual(self.find('edtFingerprint').get_property('value'), fingerprint)
+        self.assertEqual(self.find('edtWord1').get_property('value'), 'fox')
+        time.sleep(0.5)
+        self.assertEqual(self.find('memPost').get_property('value'), '')
+        self.assertNotIn('(', self.text_of('edt7'))  # no log: nothing was played
+        self.assertFalse(self.find('btnCopyLink').is_enabled())
+
     def record_texts(self, element_id):
         """Starts keeping every text `element_id` shows, frame by frame."""
         self.script('''
