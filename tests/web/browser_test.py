@@ -1350,6 +1350,36 @@ class ReleaseTest(unittest.TestCase):
                     browser.quit()
                     site.stop()
 
+    def test_stale_copy_refused(self):
+        """Version 2 whose script reaches the browser as version 1's (a proxy's stale copy)
+        fails its check: the install is refused, and version 1 stays whole and in use."""
+        if ENGINE == 'webkit':
+            self.skipTest('WebKitGTK: its automation keeps no HTTP cache, so no stale copy'
+                          ' could reach the new version')
+        with tempfile.TemporaryDirectory() as folder:
+            self.make_version(folder, '1')
+            stale = (Path(folder) / 'main.js').read_bytes()
+            site = Site(folder, cache_control='max-age=3600')
+            browser = start_browser()
+            try:
+                browser.get(site.url + link(WORKED, 2))
+                self.wait_for_worker(browser)
+                first = self.cached(browser)
+                self.make_version(folder, '2')
+                (Path(folder) / 'main.js').write_bytes(stale)
+                browser.refresh()
+                # Long enough for the new worker to fetch and check every file.
+                time.sleep(3)
+                self.assertEqual(self.cached(browser), first)
+                self.assertFalse(browser.find_element(By.ID, 'newVersion').is_displayed())
+                browser.refresh()
+                WebDriverWait(browser, 20, poll_frequency=0.1).until(
+                    lambda b: self.version_shown(b) is not None)
+                self.assertEqual(self.version_shown(browser), ['1', '1', '1'])
+            finally:
+                browser.quit()
+                site.stop()
+
     def test_two_copies_on_one_origin(self):
         with tempfile.TemporaryDirectory() as root:
             self.make_version(Path(root) / 'a', 'a')
