@@ -344,13 +344,16 @@ void OverlaysTest::oddsOfHugeValuesAreAnEstimate()
     f.find<QRadioButton>("fire1")->setChecked(true);
 
     // A firearm field takes any length: a shot of almost 2^31 fells anyone at
-    // once, and that duel is weighed exactly. Player 1 hits sooner or later.
+    // once, and that duel is weighed exactly. Player 1 wins unless every shot
+    // of a hundred misses: all but certain, which is not "100,0 %", and
+    // nobody down is possible, which is not "0,0 %".
     f.click("ForOddsClose");
     f.enter({"999", "2147483647", "0", "999", "999", "1", "0", "999"});
     QCOMPARE(f.text("edt10"), QStringLiteral("2147483647"));
     f.clickOddsAndWait();
     QCOMPARE(f.text("lblOddsMethod"), QStringLiteral("точный расчёт"));
-    QCOMPARE(f.text("valOddsPlayer1"), QStringLiteral("100,0 %"));
+    QCOMPARE(f.text("valOddsPlayer1"), QStringLiteral(">99,9 %"));
+    QCOMPARE(f.text("valOddsNobody"), QStringLiteral("<0,1 %"));
 }
 
 void OverlaysTest::busyCursorOnlyWhileTheOddsAreWorkedOut()

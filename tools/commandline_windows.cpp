@@ -1,9 +1,11 @@
 #include "commandline.h"
 
+// windows.h first: shellapi.h needs what it declares.
+#include <windows.h>
+
 #include <fcntl.h>
 #include <io.h>
 #include <shellapi.h>
-#include <windows.h>
 
 #include <cstdio>
 
