@@ -189,6 +189,20 @@ void VerifiableWindowTest::aNewSecretNeedsTheDuelFirst()
     QCOMPARE(status(f), fromUtf8(form::kFillFieldsFirstText));
     QVERIFY(f.find<QLineEdit>("edtSecret")->text().isEmpty());
     QVERIFY(f.find<QPlainTextEdit>("memPost")->toPlainText().isEmpty());
+
+    // A duel played, then the fields emptied: the next "Новый секрет" leaves
+    // no post of the earlier duel to copy.
+    f.click("ForVerifyClose");
+    startDuel(f);
+    f.find<QLineEdit>("edtWord1")->setText(QStringLiteral("fox"));
+    f.click("btnPlayVerified");
+    QVERIFY(!f.find<QPlainTextEdit>("memPost")->toPlainText().isEmpty());
+    f.click("ForVerifyClose");
+    f.enter({"0", "4", "4", "3", "22", "4", "4", "3"});
+    f.click("btnVerify");
+    f.click("btnNewSecret");
+    QCOMPARE(status(f), fromUtf8(form::kFillFieldsFirstText));
+    QVERIFY(f.find<QPlainTextEdit>("memPost")->toPlainText().isEmpty());
 }
 
 // Ctrl+V into the check box with nothing on the clipboard (on X11, no
