@@ -602,7 +602,7 @@ class PageTest(unittest.TestCase):
         self.find('ForVerifyClose').click()
         self.find('edt1').send_keys('1')
         self.find('btnVerify').click()
-        self.assertFalse(self.find('btnCopyLink').is_enabled())
+        self.assertTrue(self.find('btnCopyLink').get_property('disabled'))
         self.set_value('edt1', WORKED[0])
 
         # The link, opened in a fresh browser, plays the same duel again.
@@ -730,7 +730,7 @@ class PageTest(unittest.TestCase):
         time.sleep(0.5)
         self.assertEqual(self.find('memPost').get_property('value'), '')
         self.assertNotIn('(', self.text_of('edt7'))  # no log: nothing was played
-        self.assertFalse(self.find('btnCopyLink').is_enabled())
+        self.assertTrue(self.find('btnCopyLink').get_property('disabled'))
 
     def record_texts(self, element_id):
         """Starts keeping every text `element_id` shows, frame by frame."""
@@ -1407,4 +1407,5 @@ if __name__ == '__main__':
     finally:
         if xvfb:
             xvfb.terminate()
+            xvfb.wait()
     sys.exit(0 if result.wasSuccessful() else 1)

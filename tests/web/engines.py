@@ -173,16 +173,25 @@ class Firefox:
             raise
 
     def connect(self, port):
+        # The WebSocket library leaves a refused socket unclosed, so it is
+        # handed the port only once a plain probe finds Firefox listening.
         for _ in range(300):
+            with socket.socket() as probe:
+                if probe.connect_ex(('127.0.0.1', port)) == 0:
+                    break
+            time.sleep(0.1)
+        else:
+            raise RuntimeError('Firefox did not open its WebDriver BiDi socket')
+        for attempt in range(50):
             try:
                 # Firefox refuses a socket whose handshake names an origin.
                 self.socket = websocket.create_connection(f'ws://127.0.0.1:{port}/session',
                                                           suppress_origin=True)
                 break
-            except OSError:
+            except (OSError, websocket.WebSocketException):
+                if attempt == 49:
+                    raise
                 time.sleep(0.1)
-        else:
-            raise RuntimeError('Firefox did not open its WebDriver BiDi socket')
         self.next_id = 0
         session = self.command('session.new', {'capabilities': {'alwaysMatch': {
             'unhandledPromptBehavior': {'default': 'ignore'}}}})
