@@ -1368,8 +1368,22 @@ class ReleaseTest(unittest.TestCase):
                 self.make_version(folder, '2')
                 (Path(folder) / 'main.js').write_bytes(stale)
                 browser.refresh()
-                # Long enough for the new worker to fetch and check every file.
-                time.sleep(3)
+                # The new worker found, and its install over, whichever way it went.
+                settled = browser.execute_async_script('''
+                    const done = arguments[0];
+                    (async () => {
+                        const registration = await navigator.serviceWorker.getRegistration();
+                        try {
+                            await registration.update();
+                        } catch {
+                            // The install was refused: what this test wants to see.
+                        }
+                        const deadline = Date.now() + 20000;
+                        while (registration.installing && Date.now() < deadline)
+                            await new Promise((resolve) => setTimeout(resolve, 100));
+                        return registration.installing === null;
+                    })().then(done, () => done(false));''')
+                self.assertTrue(settled, 'the new version\'s install did not end')
                 self.assertEqual(self.cached(browser), first)
                 self.assertFalse(browser.find_element(By.ID, 'newVersion').is_displayed())
                 browser.refresh()
