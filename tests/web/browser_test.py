@@ -605,6 +605,17 @@ class PageTest(unittest.TestCase):
         self.assertTrue(self.find('btnCopyLink').get_property('disabled'))
         self.set_value('edt1', WORKED[0])
 
+        # The secret, revealed, played again with other words: a warning; with the same
+        # words again, none.
+        self.set_value('edtWord2', 'crow')
+        self.find('btnPlayVerified').click()
+        self.wait_until(lambda: self.verify_status().startswith(
+            'Дуэль сыграна, но этот секрет уже раскрыт в другой дуэли'), what='the warning')
+        self.set_value('edtWord2', 'grey owl')
+        self.find('btnPlayVerified').click()
+        self.wait_until(lambda: self.verify_status() == played, what='the same duel again')
+        self.assertEqual(self.find('memPost').get_property('value'), post)
+
         # The link, opened in a fresh browser, plays the same duel again.
         fresh = start_browser()
         try:
