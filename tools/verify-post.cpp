@@ -103,7 +103,7 @@ int check()
 int main(int argc, char **argv)
 {
     const std::vector<std::string> args = utf8Arguments(argc, argv);
-    const std::string_view command = args.empty() ? "" : args[0];
+    const std::string command = args.empty() ? std::string() : args[0];
     if (command == "play" && args.size() == 12)
         return play({args.begin() + 1, args.end()});
     if (command == "check" && args.size() == 1)
