@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <tuple>
 
 namespace duel {
 namespace {
@@ -232,7 +231,6 @@ std::string duelistNumbers(const DuelistStats &stats)
            + std::to_string(stats.melee) + ' ' + std::to_string(stats.armour);
 }
 
-
 void appendSetup(std::vector<std::uint8_t> &out, const DuelSetup &setup)
 {
     out.push_back(kindCode(setup.kind));
@@ -358,24 +356,40 @@ std::string logEnds(std::string_view log)
     return "(" + quoted(entries, 0) + " … " + quoted(entries, entries.size() - 1) + ")";
 }
 
-// The check of a result line of the format QV1, as it has always been made.
-PostCheck checkQv1Post(const Lines &lines, std::size_t resultAt, const VerifiableDuel &duel)
+// The two nearest non-blank lines above the line at `resultAt`, in order,
+// past a first one that equals `skipped` (the duel's own closing message,
+// which a keeper may have copied too); fewer where the text has fewer.
+std::vector<std::string_view> logsAbove(const Lines &lines, std::size_t resultAt,
+                                        std::string_view skipped)
 {
     std::vector<std::string_view> logs;
     for (std::size_t at = lines.previous(resultAt);
          at != std::string_view::npos && logs.size() < 2; at = lines.previous(at)) {
-        if (!lines.lineAt(at).empty())
-            logs.insert(logs.begin(), lines.lineAt(at));
+        const std::string_view line = lines.lineAt(at);
+        if (!line.empty() && (!logs.empty() || line != skipped))
+            logs.insert(logs.begin(), line);
     }
+    return logs;
+}
+
+// The message for the first of two posted logs that differs from the
+// replayed ones, or nothing when both agree.
+std::optional<std::string> logsDifference(const std::vector<std::string_view> &logs,
+                                          const DuelReport &replayed)
+{
+    if (std::optional<std::string> difference = logDifference(logs[0], replayed.log1, 1))
+        return difference;
+    return logDifference(logs[1], replayed.log2, 2);
+}
+
+// The check of a result line of the format QV1, as it has always been made.
+PostCheck checkQv1Post(const Lines &lines, std::size_t resultAt, const VerifiableDuel &duel)
+{
+    const std::vector<std::string_view> logs = logsAbove(lines, resultAt, {});
     if (logs.size() < 2)
         return {false, std::string(kNoPostLogsText), duel};
-    const DuelReport replayed = playVerifiableDuel(duel);
-    for (const auto &[posted, again, player] :
-         {std::tuple{logs[0], std::string_view(replayed.log1), 1},
-          std::tuple{logs[1], std::string_view(replayed.log2), 2}}) {
-        if (std::optional<std::string> difference = logDifference(posted, again, player))
-            return {false, std::move(*difference), duel};
-    }
+    if (std::optional<std::string> difference = logsDifference(logs, playVerifiableDuel(duel)))
+        return {false, std::move(*difference), duel};
     return {true, std::string(kAuthenticPostText), duel};
 }
 
@@ -607,7 +621,8 @@ std::optional<PostLineTexts> parsePostLine(std::string_view line)
     texts.setup = *setup;
 
     // An announcement names the fingerprint at once; a result, the words first.
-    if (texts.format == VerifiableFormat::QV2 && reader.take(kAnnouncedFingerprintLabel.substr(2))) {
+    if (texts.format == VerifiableFormat::QV2
+        && reader.take(kAnnouncedFingerprintLabel.substr(2))) {
         texts.fingerprint = std::string(trimmed(reader.rest()));
         return texts;
     }
@@ -673,16 +688,9 @@ PostCheck checkPost(std::string_view post)
     if (texts->format == VerifiableFormat::QV1)
         return checkQv1Post(lines, resultAt, *read.duel);
 
-    // The two nearest lines above the result line, past blank ones and past
-    // the duel's own closing message, which a keeper may have copied too.
     const DuelReport replayed = playVerifiableDuel(*read.duel);
-    std::vector<std::string_view> logs;
-    for (std::size_t at = lines.previous(resultAt);
-         at != std::string_view::npos && logs.size() < 2; at = lines.previous(at)) {
-        const std::string_view line = lines.lineAt(at);
-        if (!line.empty() && (!logs.empty() || line != trimmed(replayed.message)))
-            logs.insert(logs.begin(), line);
-    }
+    const std::vector<std::string_view> logs =
+        logsAbove(lines, resultAt, trimmed(replayed.message));
     if (logs.size() < 2)
         return {false, std::string(kNoPostLogsText), read.duel};
     for (const std::string_view log : logs) {
@@ -692,12 +700,8 @@ PostCheck checkPost(std::string_view post)
                         "строка " + quoted({log}, 0) + ".",
                     read.duel};
     }
-    for (const auto &[posted, again, player] :
-         {std::tuple{logs[0], std::string_view(replayed.log1), 1},
-          std::tuple{logs[1], std::string_view(replayed.log2), 2}}) {
-        if (std::optional<std::string> difference = logDifference(posted, again, player))
-            return {false, std::move(*difference), read.duel};
-    }
+    if (std::optional<std::string> difference = logsDifference(logs, replayed))
+        return {false, std::move(*difference), read.duel};
 
     const std::string fingerprint = duelFingerprint(read.duel->secret, read.duel->setup);
     const std::string vouched = "журналы №1 " + logEnds(replayed.log1) + " и №2 "
@@ -708,7 +712,8 @@ PostCheck checkPost(std::string_view post)
                     + fingerprintGroups(fingerprint) + " с первым постом ведущего.",
                 read.duel};
     }
-    const std::string firstText = "QV2-" + hexText(firstFingerprint->digest);
+    const std::string firstText = std::string(textsOf(VerifiableFormat::QV2).fingerprintPrefix)
+                                  + hexText(firstFingerprint->digest);
     if (firstText != fingerprint) {
         return {false,
                 "Отпечаток результата " + fingerprintGroups(fingerprint)

@@ -310,7 +310,8 @@ TEST(VerifiableQv2, GenuinePostsCheckHoweverTheyArePasted)
         std::string post;
     } cases[] = {
         {"a blank line after each line", report.log1 + "\n\n" + report.log2 + "\n\n" + line},
-        {"a byte-order mark first", "\xEF\xBB\xBF" + report.log1 + "\n" + report.log2 + "\n" + line},
+        {"a byte-order mark first",
+         "\xEF\xBB\xBF" + report.log1 + "\n" + report.log2 + "\n" + line},
         {"Windows line ends", report.log1 + "\r\n" + report.log2 + "\r\n" + line + "\r\n"},
         {"a lower-case fingerprint tag", report.log1 + "\n" + report.log2 + "\n" + lowered},
         {"the message between logs and line",
