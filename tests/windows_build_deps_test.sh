@@ -16,7 +16,7 @@ mkdir -p "$work/bin"
 : >"$APT_CALLS.updates"
 
 # cmake: configure remembers the install prefix, install fills it. A step
-# fails when FAIL is "STEP:NAME" (configure, build or install; qt,
+# fails when FAIL is "STEP:NAME" (configure, build or install; sqlite, qt,
 # libjpeg-turbo, googletest or mbedtls).
 cat >"$work/bin/cmake" <<'STUB'
 #!/bin/sh
@@ -76,8 +76,18 @@ case " $* " in
         if [ "${FAIL:-}" = stale ] && [ "$(wc -l <"$APT_CALLS.updates")" -lt 2 ]; then
             echo "stub: no such version"; exit 100
         fi
-        mkdir "${last%%=*}-1.0" ;;
+        mkdir "${last%%=*}-1.0"
+        # SQLite's source is configured natively before its amalgamation is made.
+        printf '#!/bin/sh\necho "configure $*" >>"$CALLS"\n' >"${last%%=*}-1.0/configure"
+        chmod +x "${last%%=*}-1.0/configure" ;;
 esac
+STUB
+# make: makes SQLite's amalgamation, or fails when FAIL is "make".
+cat >"$work/bin/make" <<'STUB'
+#!/bin/sh
+echo "make $*" >>"$CALLS"
+[ "${FAIL:-}" = make ] && { echo "stub: make fails"; exit 2; }
+exit 0
 STUB
 printf '#!/bin/sh\nprintf "1.0-1"\n' >"$work/bin/dpkg-query"
 printf '#!/bin/sh\necho "x86_64-w64-mingw32-g++-posix (GCC) 12-posix"\necho "Copyright"\n' \
@@ -99,19 +109,24 @@ run() { "$script" >"$work/out" 2>"$work/err"; }
 
 FAIL=source run && status=0 || status=$?
 check "a source that cannot be fetched stops the script" '[ "$status" -ne 0 ]'
-check "... saying so" 'grep -q "cannot fetch the source of qt6-base" "$work/err"'
+check "... saying so" 'grep -q "cannot fetch the source of sqlite3" "$work/err"'
 check "... with nothing unpacked or built" \
     '[ -z "$(find "$cache" -name .unpacked)" ] && [ -z "$(stamps)" ]'
+
+FAIL=make run && status=0 || status=$?
+check "a failing amalgamation stops the script" '[ "$status" -ne 0 ]'
+check "... saying so" 'grep -q "making sqlite.s amalgamation failed" "$work/err"'
+check "... with no stamp and nothing built after it" '[ -z "$(stamps)" ] && ! grep -q qt "$CALLS"'
 
 FAIL=install:qt run && status=0 || status=$?
 check "a failing install stops the script" '[ "$status" -ne 0 ]'
 check "... saying so" 'grep -q "installing qt failed" "$work/err"'
-check "... and leaves no stamp" '[ -z "$(stamps)" ]'
+check "... and leaves no stamp but SQLite's, finished before it" '[ "$(stamps)" = sqlite ]'
 check "... and builds nothing after it" '! grep -q libjpeg "$CALLS"'
 
 FAIL=build:googletest run && status=0 || status=$?
 check "a failing build stops the script" '[ "$status" -ne 0 ]'
-check "... with stamps only for what was finished" '[ "$(stamps)" = "libjpeg-turbo qt" ]'
+check "... with stamps only for what was finished" '[ "$(stamps)" = "libjpeg-turbo qt sqlite" ]'
 
 : >"$CALLS"
 run && status=0 || status=$?
@@ -120,7 +135,9 @@ check "... building only what had no stamp" \
     '[ "$(grep -c "^cmake --install" "$CALLS")" -eq 2 ] &&
      grep -q "install.*googletest" "$CALLS" && grep -q "install.*mbedtls" "$CALLS"'
 check "... and prints the four prefixes" '[ "$(printed)" = "qt libjpeg-turbo googletest mbedtls" ]'
-check "... all stamped" '[ "$(stamps)" = "googletest libjpeg-turbo mbedtls qt" ]'
+check "... Qt's SQL driver built against that SQLite" \
+    'grep "^cmake -S .*qt6-base" "$CALLS" | grep -q "SQLite3_LIBRARY=$cache/sqlite-[^ ]*/lib/libsqlite3.a"'
+check "... all stamped" '[ "$(stamps)" = "googletest libjpeg-turbo mbedtls qt sqlite" ]'
 
 cp "$work/out" "$work/first"
 : >"$CALLS"
@@ -160,7 +177,7 @@ echo updated >"$APT_CALLS.updates"
 FAIL=stale run && status=0 || status=$?
 check "a version the indexes do not know has them read again, and is fetched" \
     '[ "$status" -eq 0 ] && [ "$(updates)" -eq 2 ] &&
-     [ "$(stamps)" = "googletest libjpeg-turbo mbedtls qt" ]'
+     [ "$(stamps)" = "googletest libjpeg-turbo mbedtls qt sqlite" ]'
 
 rm -rf "$cache"/*/.complete "$cache"/src
 touch -d "2 days ago" "$cache/apt/.updated"
