@@ -500,6 +500,18 @@ WordRead canonicalWord(std::string_view word, int player)
     return {canonical, {}};
 }
 
+bool isFingerprint(std::string_view text)
+{
+    return parseFingerprint(text).has_value();
+}
+
+std::optional<Secret> parseSecret(std::string_view text)
+{
+    if (const auto bytes = parseHex<kSecretSize>(trimmed(text)))
+        return Secret{*bytes};
+    return std::nullopt;
+}
+
 VerifiableRead readVerifiableDuel(const VerifiableTexts &texts, const DuelSetup &setup)
 {
     const std::string_view secretPart = trimmed(texts.secret);

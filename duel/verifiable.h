@@ -87,6 +87,14 @@ std::optional<Secret> makeSecret(RandomSource &random);
 // The secret as 32 lowercase hexadecimal digits, as the keeper reveals it.
 std::string secretText(const Secret &secret);
 
+// Whether `text` is a fingerprint of either format (its tag in either case,
+// spaces at either end ignored).
+bool isFingerprint(std::string_view text);
+
+// A secret read back from secretText's form (spaces at either end and the
+// digits' case ignored); nothing when it is not one.
+std::optional<Secret> parseSecret(std::string_view text);
+
 // The duel as a fingerprint fixes it: each number that the duel type never
 // uses (cold-weapon points in a pistols duel, firearm points with cold arms)
 // is 0, so that it cannot change the dice.

@@ -24,6 +24,7 @@ enum class ControlKind {
     Value,   // a label the window fills in, aligned right
     Chart,   // the odds overlay's bar chart
     Memo,    // a text box of many lines
+    List,    // a list of lines, one of them current
 };
 
 enum class Weight { Inherited, Regular, Bold };
@@ -149,6 +150,7 @@ inline constexpr ControlSpec kMainControls[] = {
     {"btn3", ControlKind::Button, "", {654, 8, 27, 25}, "...", {}},
     {"btnOdds", ControlKind::Button, "", {622, 8, 27, 25}, "%", {}},
     {"btnVerify", ControlKind::Button, "", {590, 8, 27, 25}, "#", {}},
+    {"btnJournal", ControlKind::Button, "", {558, 8, 27, 25}, "Ж", {}},
 
     // The odds overlay: in front of the window's controls, behind help and About.
     {"OddsPanel", ControlKind::Panel, "", {8, 8, 705, 561}, "", {}},
@@ -226,6 +228,37 @@ inline constexpr ControlSpec kMainControls[] = {
     {"btnCheckPost", ControlKind::Button, "VerifyPanel", {16, 528, 160, 25}, "Проверить пост", {}},
     {"ForVerifyClose", ControlKind::Button, "VerifyPanel", {608, 528, 91, 25}, "Вернуться", {}},
 
+    // The journal of duels: in front of the verifiable duel's overlay, so
+    // that an entry opened from it shows there once the journal closes.
+    {"JournalPanel", ControlKind::Panel, "", {8, 8, 705, 561}, "", {}},
+    {"lblJournalTitle", ControlKind::Label, "JournalPanel", {16, 12, 400, 22}, "Журнал дуэлей",
+     {19, Weight::Bold}},
+    {"lblJournalNote", ControlKind::Label, "JournalPanel", {16, 38, 673, 17},
+     "Журнал хранится только на этом устройстве; в нём секреты проверяемых дуэлей.",
+     {13, Weight::Regular}},
+    {"lblJournalFilter", ControlKind::Label, "JournalPanel", {16, 66, 60, 19}, "Найти:",
+     {16, Weight::Regular}},
+    {"edtJournalFilter", ControlKind::Edit, "JournalPanel", {80, 62, 609, 27}, "",
+     {13, Weight::Regular}},
+    {"lstJournal", ControlKind::List, "JournalPanel", {16, 96, 673, 326}, "",
+     {13, Weight::Regular}},
+    {"lblJournalLabel", ControlKind::Label, "JournalPanel", {16, 434, 90, 19}, "Название:",
+     {16, Weight::Regular}},
+    {"edtJournalLabel", ControlKind::Edit, "JournalPanel", {110, 430, 440, 27}, "",
+     {13, Weight::Regular}, 100},
+    {"btnJournalLabel", ControlKind::Button, "JournalPanel", {558, 430, 131, 27}, "Назвать", {}},
+    {"lblJournalStatus", ControlKind::Label, "JournalPanel", {16, 462, 673, 60}, "",
+     {13, Weight::Regular}},
+    {"btnJournalOpen", ControlKind::Button, "JournalPanel", {16, 528, 94, 25}, "Открыть", {}},
+    {"btnJournalCopy", ControlKind::Button, "JournalPanel", {114, 528, 104, 25}, "Копировать",
+     {}},
+    {"btnJournalDelete", ControlKind::Button, "JournalPanel", {222, 528, 86, 25}, "Удалить", {}},
+    {"btnJournalDeleteAll", ControlKind::Button, "JournalPanel", {312, 528, 106, 25},
+     "Удалить всё", {}},
+    {"btnJournalExport", ControlKind::Button, "JournalPanel", {422, 528, 88, 25}, "Экспорт…", {}},
+    {"btnJournalImport", ControlKind::Button, "JournalPanel", {514, 528, 88, 25}, "Импорт…", {}},
+    {"ForJournalClose", ControlKind::Button, "JournalPanel", {608, 528, 91, 25}, "Вернуться", {}},
+
     {"HelpPanel", ControlKind::Panel, "", {8, 8, 705, 561}, "", {}},
     {"HelpImg", ControlKind::Picture, "HelpPanel", {8, 8, 689, 545}, "", {}},
     {"ForHelpClose", ControlKind::Button, "HelpPanel", {608, 528, 91, 25}, "Вернуться", {}},
@@ -250,6 +283,7 @@ inline constexpr BuddySpec kBuddies[] = {
     {"lblSecret", "edtSecret"}, {"lblFingerprint", "edtFingerprint"},
     {"lblWord1", "edtWord1"}, {"lblWord2", "edtWord2"},
     {"lblPost", "memPost"}, {"lblCheck", "memCheck"},
+    {"lblJournalFilter", "edtJournalFilter"}, {"lblJournalLabel", "edtJournalLabel"},
 };
 
 // The keyboard order. Of the three duel-type buttons only the checked one is
@@ -258,11 +292,14 @@ inline constexpr BuddySpec kBuddies[] = {
 inline constexpr std::string_view kTabOrder[] = {
     "btn1", "edt1", "edt2", "edt3", "edt10", "edt4", "edt5", "edt6", "edt11",
     "edt7", "edt8", "edt9", "fire1", "fire2", "fire3", "btn2", "ForHelp", "btn3", "btnOdds",
-    "btnVerify",
+    "btnVerify", "btnJournal",
     "ForOddsClose",
     "edtSecret", "btnNewSecret", "btnCopySecret", "edtFingerprint", "btnCopyFingerprint",
     "edtWord1", "btnSuggestWord1", "edtWord2", "btnSuggestWord2", "btnPlayVerified", "memPost",
     "btnCopyPost", "memCheck", "btnCheckPost", "ForVerifyClose",
+    "edtJournalFilter", "lstJournal", "edtJournalLabel", "btnJournalLabel", "btnJournalOpen",
+    "btnJournalCopy", "btnJournalDelete", "btnJournalDeleteAll", "btnJournalExport",
+    "btnJournalImport", "ForJournalClose",
     "ForHelpClose", "Tarnhollow", "ForAboutClose",
 };
 
@@ -277,6 +314,7 @@ struct Overlay {
 inline constexpr Overlay kOverlays[] = {
     {"OddsPanel", "ForOddsClose", "btnOdds"},
     {"VerifyPanel", "ForVerifyClose", "btnVerify"},
+    {"JournalPanel", "ForJournalClose", "btnJournal"},
     {"HelpPanel", "ForHelpClose", "ForHelp"},
     {"AboutPanel", "ForAboutClose", "btn3"},
 };
@@ -296,6 +334,18 @@ inline constexpr AccessibleText kAccessibleTexts[] = {
     {"btn3", "О программе (...)"},
     {"btnVerify", "Проверка дуэли (#)"},
     {"VerifyPanel", "Проверяемая дуэль"},
+    {"btnJournal", "Журнал дуэлей (Ж)"},
+    {"JournalPanel", "Журнал дуэлей"},
+    {"edtJournalFilter", "Найти в журнале"},
+    {"lstJournal", "Записи журнала, новые сверху"},
+    {"edtJournalLabel", "Название записи"},
+    {"btnJournalLabel", "Назвать выбранную запись"},
+    {"btnJournalOpen", "Открыть выбранную запись"},
+    {"btnJournalCopy", "Копировать выбранную запись для форума"},
+    {"btnJournalDelete", "Удалить выбранную запись"},
+    {"btnJournalDeleteAll", "Удалить всё: все записи журнала"},
+    {"btnJournalExport", "Экспорт… журнала в файл"},
+    {"btnJournalImport", "Импорт… журнала из файла"},
     {"edtSecret", "Секрет"},
     {"btnCopySecret", "Копировать секрет"},
     {"edtFingerprint", "Отпечаток"},

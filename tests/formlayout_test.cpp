@@ -50,8 +50,9 @@ TEST(FormLayoutTest, AccessibleNamesHoldTheVisibleText)
         ++checked;
     }
     // The corner buttons, the fields, the logs and message; then the verifiable
-    // duel's corner button, its four buttons named apart and its six fields.
-    EXPECT_EQ(checked, 3 + 8 + 3 + 1 + 4 + 6);
+    // duel's corner button, its four buttons named apart and its six fields;
+    // then the journal's corner button, its seven buttons and two fields.
+    EXPECT_EQ(checked, 3 + 8 + 3 + 1 + 4 + 6 + 1 + 7 + 2);
 }
 
 } // namespace

@@ -107,8 +107,9 @@ void OverlaysTest::stacking()
     }
     QCOMPARE(stack.last(), about);
     QCOMPARE(stack.at(stack.size() - 2), help);
-    QCOMPARE(stack.at(stack.size() - 3), f.find<QFrame>("VerifyPanel"));
-    QCOMPARE(stack.at(stack.size() - 4), odds);
+    QCOMPARE(stack.at(stack.size() - 3), f.find<QFrame>("JournalPanel"));
+    QCOMPARE(stack.at(stack.size() - 4), f.find<QFrame>("VerifyPanel"));
+    QCOMPARE(stack.at(stack.size() - 5), odds);
 
     // Inside each panel the button lies in front of the picture, and the link
     // in front of the About picture.
@@ -180,12 +181,12 @@ void OverlaysTest::controlsBeneathStayReachable()
     // button, then round to the start.
     f.find("btn2")->setFocus();
     QStringList visited;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 7; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         visited << QApplication::focusWidget()->objectName();
     }
-    QCOMPARE(visited,
-             (QStringList{"ForHelp", "btn3", "btnOdds", "btnVerify", "ForHelpClose", "btn1"}));
+    QCOMPARE(visited, (QStringList{"ForHelp", "btn3", "btnOdds", "btnVerify", "btnJournal",
+                                   "ForHelpClose", "btn1"}));
 
     // Typing beneath the overlay still reaches the field.
     f.find("edt1")->setFocus();

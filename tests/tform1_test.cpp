@@ -133,7 +133,7 @@ void TForm1Test::tabOrder()
     Fixture f;
     const QStringList expected = {"btn1", "edt1", "edt2", "edt3", "edt10", "edt4", "edt5",
                                   "edt6", "edt11", "edt7", "edt8", "edt9", "fire1", "btn2",
-                                  "ForHelp", "btn3", "btnOdds", "btnVerify"};
+                                  "ForHelp", "btn3", "btnOdds", "btnVerify", "btnJournal"};
     QCOMPARE(QApplication::focusWidget(), f.find("btn1"));
     QStringList visited = {QApplication::focusWidget()->objectName()};
     for (qsizetype i = 1; i <= expected.size(); ++i) {

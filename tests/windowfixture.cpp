@@ -13,8 +13,10 @@
 #include <windows.h>
 #endif
 
-WindowFixture::WindowFixture(TForm1::OddsFunction odds)
-    : form(std::make_unique<TForm1>(dice, std::move(odds)))
+WindowFixture::WindowFixture(TForm1::OddsFunction odds, QString journal)
+    : form(std::make_unique<TForm1>(
+          dice, std::move(odds),
+          journal.isEmpty() ? journalFolder.filePath(QStringLiteral("journal.sqlite")) : journal))
 {
     form->show();
     QApplication::setActiveWindow(form.get());
@@ -24,6 +26,11 @@ WindowFixture::WindowFixture(TForm1::OddsFunction odds)
     if (!QTest::qWaitForWindowActive(form.get(), x11 ? 500 : 5000)
         && !(x11 && QTest::qWaitForWindowExposed(form.get())))
         qFatal("the window did not become active");
+}
+
+QString WindowFixture::journalPath() const
+{
+    return journalFolder.filePath(QStringLiteral("journal.sqlite"));
 }
 
 QWidget *WindowFixture::find(std::string_view name) const

@@ -5,19 +5,26 @@
 #include "duel/diceroller.h"
 
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <memory>
 #include <string_view>
 
 // A main window whose dice are replayed from a script, shown and active, for
-// the window's tests. Controls are found by their names.
+// the window's tests, with a journal of its own in a folder that goes with
+// it. Controls are found by their names.
 struct WindowFixture {
     duel::ReplayClock clock{{}};
     duel::DiceRoller dice{clock};
+    QTemporaryDir journalFolder;
     std::unique_ptr<TForm1> form;
 
-    // `odds` works out the odds in place of duel::duelOdds, when given.
-    explicit WindowFixture(TForm1::OddsFunction odds = {});
+    // `odds` works out the odds in place of duel::duelOdds, when given;
+    // `journal` names the journal's file (by default one in journalFolder).
+    explicit WindowFixture(TForm1::OddsFunction odds = {}, QString journal = {});
+
+    // The journal's file.
+    QString journalPath() const;
 
     // The control named `name`; a missing one ends the test run.
     QWidget *find(std::string_view name) const;

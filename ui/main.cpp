@@ -1,6 +1,7 @@
 #include "desktop.h"
 #include "fonts.h"
 #include "form/formlayout.h"
+#include "journalstore.h"
 #include "tform1.h"
 
 #include "duel/diceroller.h"
@@ -29,7 +30,7 @@ int main(int argc, char *argv[])
     // Qt loading the system's default font for its own uses, which the window
     // never shows.
     QApplication::setFont(QFont(ui::interfaceFontFamily()));
-    TForm1 form(duel::processDiceRoller());
+    TForm1 form(duel::processDiceRoller(), {}, JournalStore::defaultPath());
     form.show();
     return app.exec();
 }

@@ -4,6 +4,9 @@
 #include "controllookup.h"
 #include "fonts.h"
 #include "form/formlayout.h"
+#include "form/journaltext.h"
+#include "journalpanel.h"
+#include "journalstore.h"
 #include "jpegdecoder.h"
 #include "oddschart.h"
 #include "placement.h"
@@ -17,18 +20,23 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -93,6 +101,8 @@ QWidget *createControl(const form::ControlSpec &entry, QWidget *parent)
         return new OddsChart(parent);
     case form::ControlKind::Memo:
         return new PlainTextMemo(text, parent);
+    case form::ControlKind::List:
+        return new QListView(parent);
     case form::ControlKind::Link: {
         auto *link = new ClickableLabel(text, parent);
         link->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -129,9 +139,12 @@ bool isEnterKey(int key)
 
 } // namespace
 
-TForm1::TForm1(duel::DiceRoller &dice, OddsFunction odds, QWidget *parent)
+TForm1::TForm1(duel::DiceRoller &dice, OddsFunction odds, const QString &journalPath,
+               QWidget *parent)
     : QWidget(parent)
     , m_dice(dice)
+    , m_journalStore(std::make_unique<JournalStore>(journalPath))
+    , m_now([] { return QDateTime::currentMSecsSinceEpoch(); })
     , m_oddsFunction(odds ? std::move(odds) : [](const duel::DuelSetup &setup) {
         return duel::duelOdds(setup);
     })
@@ -235,6 +248,7 @@ void TForm1::lookUpControls()
     }
     m_ui.oddsPanel = require<QFrame>("OddsPanel");
     m_ui.verifyPanel = require<QFrame>("VerifyPanel");
+    m_ui.journalPanel = require<QFrame>("JournalPanel");
     m_ui.helpPanel = require<QFrame>("HelpPanel");
     m_ui.aboutPanel = require<QFrame>("AboutPanel");
     m_ui.helpPicture = require<QLabel>("HelpImg");
@@ -279,6 +293,8 @@ void TForm1::connectHandlers()
         {"ForOddsClose", &TForm1::ForOddsCloseClick},
         {"btnVerify", &TForm1::btnVerifyClick},
         {"ForVerifyClose", &TForm1::ForVerifyCloseClick},
+        {"btnJournal", &TForm1::btnJournalClick},
+        {"ForJournalClose", &TForm1::ForJournalCloseClick},
     };
     for (const auto &[name, handler] : buttons)
         connect(require<QPushButton>(name), &QPushButton::clicked, this, handler);
@@ -287,11 +303,28 @@ void TForm1::connectHandlers()
     for (QPushButton *button : findChildren<QPushButton *>())
         button->installEventFilter(this);
     connect(m_ui.link, &ClickableLabel::clicked, this, &TForm1::TarnhollowClick);
+    m_journal = new JournalPanel(
+        m_ui.journalPanel,
+        {[this](const duel::JournalEntry &entry) { openJournalEntry(entry); },
+         [this](bool saving) { return m_chooseFile(saving); }},
+        *m_journalStore);
+    m_chooseFile = [this](bool saving) {
+        const QString folder =
+            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        const QString filter = fromUtf8(form::kJournalFileFilter);
+        return saving ? QFileDialog::getSaveFileName(
+                            this, {}, folder + QLatin1Char('/') + fromUtf8(form::kJournalFileName),
+                            filter)
+                      : QFileDialog::getOpenFileName(this, {}, folder, filter);
+    };
     m_verifiable = new VerifiablePanel(
         m_ui.verifyPanel,
         {[this] { return setupFromFields(); },
-         [this](const duel::DuelReport &report) { showReport(report); }},
-        m_random);
+         [this](const duel::DuelReport &report) { showReport(report); },
+         [this](duel::JournalKind kind) { return newJournalEntry(kind); },
+         [this](const duel::JournalEntry &entry) { return m_journal->record(entry); },
+         [this](duel::JournalEntry entry) { recordAfterPaint(std::move(entry)); }},
+        *m_journalStore, m_random);
     // Enter in a parameter field calculates, as a dialog's default button would.
     for (QLineEdit *field : m_ui.parameters) {
         connect(field, &QLineEdit::returnPressed, this, &TForm1::btn1Click);
@@ -400,7 +433,48 @@ void TForm1::btn1Click()
         m_ui.message->setText(fromUtf8(duel::kInputErrorText));
         return;
     }
-    showReport(duel::runDuel(*setup, m_dice));
+    const duel::DuelReport report = duel::runDuel(*setup, m_dice);
+    showReport(report);
+    if (std::optional<duel::JournalEntry> entry = newJournalEntry(duel::JournalKind::Played)) {
+        entry->log1 = report.log1;
+        entry->log2 = report.log2;
+        entry->message = report.message;
+        recordAfterPaint(std::move(*entry));
+    }
+}
+
+std::optional<duel::JournalEntry> TForm1::newJournalEntry(duel::JournalKind kind)
+{
+    std::optional<std::string> id = duel::makeJournalId(m_random);
+    if (!id)
+        return std::nullopt;
+    duel::JournalEntry entry;
+    entry.id = std::move(*id);
+    entry.kind = kind;
+    entry.time = m_now();
+    entry.duelType = checkedDuelKind();
+    for (std::size_t i = 0; i < m_ui.parameters.size(); ++i)
+        entry.fields[i] = toUtf8(m_ui.parameters[i]);
+    return entry;
+}
+
+// The logs are painted first: the journal's write, synced to disk, waits
+// for the next turn of the event loop after the window has drawn them.
+void TForm1::recordAfterPaint(duel::JournalEntry entry)
+{
+    QTimer::singleShot(0, this, [this, entry = std::move(entry)] {
+        QTimer::singleShot(0, this, [this, entry] { m_journal->record(entry); });
+    });
+}
+
+void TForm1::setJournalClock(std::function<qint64()> now)
+{
+    m_now = std::move(now);
+}
+
+void TForm1::setFileChooser(FileChooser chooser)
+{
+    m_chooseFile = std::move(chooser);
 }
 
 void TForm1::showReport(const duel::DuelReport &report)
@@ -423,7 +497,8 @@ void TForm1::btn2Click()
 
 void TForm1::FormCreate()
 {
-    for (QWidget *panel : {m_ui.oddsPanel, m_ui.verifyPanel, m_ui.helpPanel, m_ui.aboutPanel})
+    for (QWidget *panel : {m_ui.oddsPanel, m_ui.verifyPanel, m_ui.journalPanel, m_ui.helpPanel,
+                           m_ui.aboutPanel})
         panel->hide();
 }
 
@@ -595,6 +670,32 @@ void TForm1::btnVerifyClick()
 void TForm1::ForVerifyCloseClick()
 {
     closeOverlay(m_ui.verifyPanel);
+}
+
+void TForm1::btnJournalClick()
+{
+    m_movedOnFromOdds = true;
+    m_journal->refresh();
+    openOverlay(m_ui.journalPanel);
+}
+
+void TForm1::ForJournalCloseClick()
+{
+    closeOverlay(m_ui.journalPanel);
+}
+
+void TForm1::openJournalEntry(const duel::JournalEntry &entry)
+{
+    closeOverlay(m_ui.journalPanel);
+    m_duelKinds->button(static_cast<int>(entry.duelType))->setChecked(true);
+    for (std::size_t i = 0; i < m_ui.parameters.size(); ++i)
+        m_ui.parameters[i]->setText(fromUtf8(entry.fields[i]));
+    if (entry.kind == duel::JournalKind::Played)
+        showReport({entry.log1, entry.log2, entry.message});
+    if (!entry.secret.empty() || entry.kind == duel::JournalKind::PlayerWord)
+        m_verifiable->showEntry(entry);
+    if (entry.kind != duel::JournalKind::Played)
+        openOverlay(m_ui.verifyPanel);
 }
 
 // Once the fields or the duel type no longer describe the duel whose odds

@@ -3,6 +3,7 @@
 #include "busycursor.h"
 
 #include "duel/duel.h"
+#include "duel/journal.h"
 #include "duel/odds.h"
 #include "duel/randomsource.h"
 #include "duel/validation.h"
@@ -13,11 +14,14 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 class ClickableLabel;
+class JournalPanel;
+class JournalStore;
 class VerifiablePanel;
 class OddsChart;
 class QAbstractButton;
@@ -41,8 +45,10 @@ public:
     // another. It runs off the window's thread and may throw.
     using OddsFunction = std::function<duel::DuelOdds(const duel::DuelSetup &)>;
 
-    // The window throws its dice with `dice`, which must outlive it.
-    explicit TForm1(duel::DiceRoller &dice, OddsFunction odds = {}, QWidget *parent = nullptr);
+    // The window throws its dice with `dice`, which must outlive it, and
+    // keeps its journal in the SQLite file `journalPath` (empty: none kept).
+    explicit TForm1(duel::DiceRoller &dice, OddsFunction odds = {},
+                    const QString &journalPath = {}, QWidget *parent = nullptr);
     ~TForm1() override;
 
     // Calculates a duel from the fields and shows its logs, or the input error.
@@ -71,6 +77,28 @@ public:
     // Shows and hides the verifiable duel's overlay.
     void btnVerifyClick();
     void ForVerifyCloseClick();
+    // Shows and hides the journal of duels.
+    void btnJournalClick();
+    void ForJournalCloseClick();
+    // Puts a journal entry back into the form: its duel type, fields and
+    // logs; a verifiable duel's texts into that overlay, which opens for a
+    // pending duel or a player's word.
+    void openJournalEntry(const duel::JournalEntry &entry);
+
+    // What the journal's export and import ask for a file with, in place of
+    // the file dialog: `saving` tells which. An empty name cancels.
+    using FileChooser = std::function<QString(bool saving)>;
+    void setFileChooser(FileChooser chooser);
+
+    // A new journal entry for the duel in the fields: an id, the time, the
+    // duel type and the eight texts as typed; nothing when the random
+    // source fails.
+    std::optional<duel::JournalEntry> newJournalEntry(duel::JournalKind kind);
+    // Keeps `entry` in the journal once the window has painted; a problem
+    // shows in the journal's overlay.
+    void recordAfterPaint(duel::JournalEntry entry);
+    // The clock the journal's times come from: milliseconds since 1970 UTC.
+    void setJournalClock(std::function<qint64()> now);
 
     // Types `texts` into the parameter fields in the engine's order: bp,
     // firearm, melee and armour of player 1, then of player 2.
@@ -109,6 +137,7 @@ private:
         std::array<OverlayControls, std::size(form::kOverlays)> overlays{};
         QWidget *oddsPanel = nullptr;
         QWidget *verifyPanel = nullptr;
+        QWidget *journalPanel = nullptr;
         QWidget *helpPanel = nullptr;
         QWidget *aboutPanel = nullptr;
         QLabel *helpPicture = nullptr;
@@ -155,6 +184,10 @@ private:
     duel::DiceRoller &m_dice;
     duel::SystemRandomSource m_random;
     VerifiablePanel *m_verifiable = nullptr;
+    std::unique_ptr<JournalStore> m_journalStore;
+    JournalPanel *m_journal = nullptr;
+    FileChooser m_chooseFile;
+    std::function<qint64()> m_now;
     Controls m_ui;
     QButtonGroup *m_duelKinds = nullptr;
     bool m_helpPictureTried = false;

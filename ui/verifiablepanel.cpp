@@ -1,9 +1,13 @@
 #include "verifiablepanel.h"
 
 #include "controllookup.h"
+#include "journalpanel.h"
+#include "journalstore.h"
 #include "utf8.h"
 
+#include "duel/hash.h"
 #include "duel/verifiable.h"
+#include "form/journaltext.h"
 #include "form/verifytext.h"
 
 #include <QClipboard>
@@ -21,9 +25,11 @@ using ui::toEngineText;
 
 } // namespace
 
-VerifiablePanel::VerifiablePanel(QWidget *panel, Window window, duel::RandomSource &random)
+VerifiablePanel::VerifiablePanel(QWidget *panel, Window window, JournalStore &journal,
+                                 duel::RandomSource &random)
     : QObject(panel)
     , m_window(std::move(window))
+    , m_journal(journal)
     , m_random(random)
     , m_secret(requiredControl<QLineEdit>(panel, "edtSecret"))
     , m_fingerprint(requiredControl<QLineEdit>(panel, "edtFingerprint"))
@@ -54,6 +60,11 @@ VerifiablePanel::VerifiablePanel(QWidget *panel, Window window, duel::RandomSour
     connect(button("btnCopyPost"), &QPushButton::clicked, this,
             [this] { copy(m_post->toPlainText()); });
     connect(button("btnCheckPost"), &QPushButton::clicked, this, &VerifiablePanel::checkPost);
+    // A word typed for someone else's fingerprint is the player's part.
+    for (int player = 1; player <= 2; ++player) {
+        connect(m_words[player - 1], &QLineEdit::editingFinished, this,
+                [this, player] { recordPlayerWord(player); });
+    }
 }
 
 void VerifiablePanel::say(const QString &text)
@@ -79,15 +90,52 @@ void VerifiablePanel::newSecret()
     m_fingerprint->setText(fromUtf8(duel::duelFingerprint(*secret, *setup)));
     m_fingerprint->setCursorPosition(0);
     m_post->setPlainText(fromUtf8(duel::announcementLine(*secret, *setup)));
-    say(fromUtf8(form::kNewSecretText));
+    // Kept at once and synced to disk: a secret lost before its reveal
+    // cannot be made again.
+    QString problem;
+    if (std::optional<duel::JournalEntry> entry = m_window.newEntry(duel::JournalKind::Pending)) {
+        entry->secret = duel::secretText(*secret);
+        entry->fingerprint = toEngineText(m_fingerprint->text());
+        problem = m_window.record(*entry);
+    }
+    say(fromUtf8(form::kNewSecretText)
+        + (problem.isEmpty() ? QString()
+                             : QLatin1Char(' ') + fromUtf8(form::kJournalNotKeptText) + problem));
 }
 
 void VerifiablePanel::suggestWord(int player)
 {
-    if (const std::optional<std::string> word = duel::suggestWord(m_random))
+    if (const std::optional<std::string> word = duel::suggestWord(m_random)) {
         m_words[player - 1]->setText(fromUtf8(*word));
-    else
+        recordPlayerWord(player);
+    } else {
         say(fromUtf8(duel::kNoRandomText));
+    }
+}
+
+// A player's word for a fingerprint they were given (no secret in the
+// overlay: the keeper has one) is kept, one entry for each fingerprint and
+// player, the word last given replacing the one before.
+void VerifiablePanel::recordPlayerWord(int player)
+{
+    const std::string word = toEngineText(m_words[player - 1]->text());
+    const std::string fingerprint = toEngineText(m_fingerprint->text().trimmed().toLower());
+    if (word.empty() || !duel::isFingerprint(fingerprint)
+        || !m_secret->text().trimmed().isEmpty())
+        return;
+    std::optional<duel::JournalEntry> entry = m_window.newEntry(duel::JournalKind::PlayerWord);
+    if (!entry)
+        return;
+    const std::string key = "word\n" + fingerprint + "\n" + std::to_string(player);
+    entry->id = duel::hexText(duel::sha256(duel::bytesOf(key))).substr(0, 32);
+    entry->fingerprint = fingerprint;
+    (player == 1 ? entry->word1 : entry->word2) = word;
+    if (const std::optional<duel::JournalEntry> kept = m_journal.entry(entry->id);
+        kept && kept->word1 == entry->word1 && kept->word2 == entry->word2)
+        return;
+    const QString problem = m_window.record(*entry);
+    if (!problem.isEmpty())
+        say(fromUtf8(form::kJournalNotKeptText) + problem);
 }
 
 void VerifiablePanel::play()
@@ -111,6 +159,22 @@ void VerifiablePanel::play()
     const duel::DuelReport report = duel::playVerifiableDuel(*read.duel);
     m_window.showReport(report);
     m_post->setPlainText(fromUtf8(duel::postText(*read.duel, report)));
+    // The played duel takes the place of its pending entry, label and all.
+    if (std::optional<duel::JournalEntry> entry = m_window.newEntry(duel::JournalKind::Played)) {
+        const std::string secret = duel::secretText(read.duel->secret);
+        if (const std::optional<duel::JournalEntry> pending = m_journal.pendingWithSecret(secret)) {
+            entry->id = pending->id;
+            entry->label = pending->label;
+        }
+        entry->secret = secret;
+        entry->fingerprint = texts[1];
+        entry->word1 = texts[2];
+        entry->word2 = texts[3];
+        entry->log1 = report.log1;
+        entry->log2 = report.log2;
+        entry->message = report.message;
+        m_window.recordAfterPaint(std::move(*entry));
+    }
     // A secret is revealed with its duel's post; played again with other
     // words, its outcome was known in advance to anyone who saw that post.
     const auto [played, isNew] =
@@ -122,7 +186,32 @@ void VerifiablePanel::play()
 void VerifiablePanel::checkPost()
 {
     const duel::PostCheck check = duel::checkPost(toEngineText(m_check->toPlainText()));
-    say(fromUtf8(check.message));
+    QString answer = fromUtf8(check.message);
+    if (check.duel) {
+        const std::optional<std::string> note = duel::ownWordNote(
+            *check.duel, m_journal.entries(duel::JournalKind::PlayerWord), JournalPanel::dateText);
+        if (note)
+            answer += QLatin1Char(' ') + fromUtf8(*note);
+    }
+    say(answer);
+}
+
+void VerifiablePanel::showEntry(const duel::JournalEntry &entry)
+{
+    m_secret->setText(fromUtf8(entry.secret));
+    m_fingerprint->setText(fromUtf8(entry.fingerprint));
+    m_fingerprint->setCursorPosition(0);
+    m_words[0]->setText(fromUtf8(entry.word1));
+    m_words[1]->setText(fromUtf8(entry.word2));
+    m_post->setPlainText(fromUtf8(entry.kind == duel::JournalKind::Played
+                                      ? duel::journalPostText(entry)
+                                      : entry.kind == duel::JournalKind::Pending
+                                            ? duel::journalForumText(entry)
+                                            : std::string()));
+    if (entry.kind == duel::JournalKind::Pending)
+        say(fromUtf8(form::kJournalPendingOpenedText));
+    else
+        say({});
 }
 
 void VerifiablePanel::copy(const QString &text)

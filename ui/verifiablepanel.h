@@ -1,6 +1,7 @@
 #pragma once
 
 #include "duel/duel.h"
+#include "duel/journal.h"
 #include "duel/randomsource.h"
 
 #include <QObject>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <string>
 
+class JournalStore;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -26,14 +28,27 @@ class VerifiablePanel : public QObject {
 
 public:
     // What the panel asks of the window: the duel its fields describe
-    // (nothing for the input error), and to show a report as a calculation would.
+    // (nothing for the input error), to show a report as a calculation
+    // would, a new journal entry of the fields, and to keep an entry in the
+    // journal now (giving back the problem, if any) or once the window has
+    // painted.
     struct Window {
         std::function<std::optional<duel::DuelSetup>()> setup;
         std::function<void(const duel::DuelReport &)> showReport;
+        std::function<std::optional<duel::JournalEntry>(duel::JournalKind)> newEntry;
+        std::function<QString(const duel::JournalEntry &)> record;
+        std::function<void(duel::JournalEntry)> recordAfterPaint;
     };
 
-    // `random` makes secrets and words and must outlive the panel.
-    VerifiablePanel(QWidget *panel, Window window, duel::RandomSource &random);
+    // `journal` is read for pending duels and the players' words; it and
+    // `random`, which makes secrets and words, must outlive the panel.
+    VerifiablePanel(QWidget *panel, Window window, JournalStore &journal,
+                    duel::RandomSource &random);
+
+    // Fills the overlay from a journal entry: a pending duel's secret,
+    // fingerprint and first post; a played one's texts and post; a
+    // player's fingerprint and word.
+    void showEntry(const duel::JournalEntry &entry);
 
     void newSecret();
     void suggestWord(int player);
@@ -43,8 +58,10 @@ public:
 
 private:
     void say(const QString &text);
+    void recordPlayerWord(int player);
 
     Window m_window;
+    JournalStore &m_journal;
     duel::RandomSource &m_random;
     QLineEdit *m_secret;
     QLineEdit *m_fingerprint;

@@ -1,0 +1,37 @@
+#pragma once
+
+// What the journal's overlay says, in the window and on the page alike,
+// beyond its controls' texts and the engine's own lines. "%1" and "%2"
+// stand for numbers or a file's name.
+
+#include <string_view>
+
+namespace form {
+
+inline constexpr std::string_view kJournalCountText = "Записей: %1, показано: %2.";
+inline constexpr std::string_view kJournalEmptyText =
+    "Журнал пуст: здесь появятся сыгранные дуэли, секреты, ожидающие раскрытия, и слова, "
+    "которые вы дали.";
+inline constexpr std::string_view kJournalChooseFirstText = "Сначала выберите запись в списке.";
+inline constexpr std::string_view kJournalDeletedText = "Запись удалена.";
+inline constexpr std::string_view kJournalConfirmDeleteAllText =
+    "Удалить все записи, с секретами ожидающих дуэлей? Нажмите «Удалить всё» ещё раз, чтобы "
+    "подтвердить.";
+inline constexpr std::string_view kJournalDeletedAllText = "Журнал очищен.";
+inline constexpr std::string_view kJournalLabelledText = "Название сохранено.";
+inline constexpr std::string_view kJournalExportedText = "Журнал записан в файл %1.";
+inline constexpr std::string_view kJournalImportedText =
+    "Из файла добавлено записей: %1; уже были в журнале: %2.";
+inline constexpr std::string_view kJournalFileUnreadableText = "Файл не читается: %1.";
+inline constexpr std::string_view kJournalFileUnwritableText = "Файл не записывается: %1.";
+// Said by the verifiable duel's overlay when the journal did not keep what
+// it just made, before the journal's own line.
+inline constexpr std::string_view kJournalNotKeptText = "Журнал этого не сохранил: ";
+// Said by the verifiable duel's overlay on opening a pending duel.
+inline constexpr std::string_view kJournalPendingOpenedText =
+    "Дуэль из журнала ждёт слов игроков: впишите их и нажмите «Сыграть проверяемую дуэль».";
+// The export file's name as offered, and its kind in the file chooser.
+inline constexpr std::string_view kJournalFileName = "quorvane-journal.txt";
+inline constexpr std::string_view kJournalFileFilter = "Журнал Quorvane (*.txt)";
+
+} // namespace form

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "journalstore.h"
+
+#include "duel/journal.h"
+
+#include <QObject>
+
+#include <functional>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QListView;
+class QPushButton;
+class QStringListModel;
+class QWidget;
+
+// The journal's overlay, wired to its controls (built from the layout table,
+// found by name under `panel`): the entries newest first, a filter, and for
+// the current entry open, copy for the forum, name, delete; delete all (on a
+// second click), export and import.
+class JournalPanel : public QObject {
+    Q_OBJECT
+
+public:
+    // What the panel asks of the window: to open an entry in the form, and
+    // which file to export to or import from (an empty name: none).
+    struct Window {
+        std::function<void(const duel::JournalEntry &)> open;
+        std::function<QString(bool saving)> chooseFile;
+    };
+
+    // `store` must outlive the panel.
+    JournalPanel(QWidget *panel, Window window, JournalStore &store);
+
+    // Reads the journal again and shows it under the current filter; run as
+    // the overlay opens.
+    void refresh();
+    // Keeps `entry`; says why in the status line when it could not, and
+    // gives that line back (empty when all went well).
+    QString record(const duel::JournalEntry &entry);
+
+    void applyFilter();
+    void openCurrent();
+    void copyCurrent();
+    void labelCurrent();
+    void deleteCurrent();
+    void deleteAll();
+    void exportJournal();
+    void importJournal();
+
+    // An entry's time as the window shows it: "16.12.2026 21:04", local time.
+    static std::string dateText(std::int64_t time);
+
+private:
+    const JournalStore::Row *current() const;
+    void say(const QString &text);
+    void sayCount();
+    void disarmDeleteAll();
+
+    Window m_window;
+    JournalStore &m_store;
+    QLineEdit *m_filter;
+    QListView *m_list;
+    QStringListModel *m_model;
+    QLineEdit *m_label;
+    QLabel *m_status;
+    QPushButton *m_deleteAll;
+    std::vector<JournalStore::Row> m_rows;
+    std::vector<std::size_t> m_shown; // indices into m_rows, in the list's order
+    bool m_deleteAllArmed = false;
+};

@@ -1,0 +1,511 @@
+#include "journalstore.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QVariant>
+
+#include <array>
+#include <atomic>
+
+namespace {
+
+// SQLite's result codes for a file that is not a database or is damaged.
+constexpr int kSqliteCorrupt = 11;
+constexpr int kSqliteNotADatabase = 26;
+
+constexpr char kFieldSeparator = '\x1f';
+
+// The first schema: the logs and the post as plain text.
+constexpr const char *kSchema1[] = {
+    "CREATE TABLE entry (id TEXT NOT NULL UNIQUE, kind INTEGER NOT NULL, "
+    "time INTEGER NOT NULL, duel_type INTEGER NOT NULL, fields TEXT NOT NULL, "
+    "label TEXT NOT NULL, fingerprint TEXT NOT NULL, word1 TEXT NOT NULL, "
+    "word2 TEXT NOT NULL, secret TEXT NOT NULL, message TEXT NOT NULL, "
+    "log1 TEXT NOT NULL, log2 TEXT NOT NULL, post TEXT NOT NULL)",
+};
+
+// The second: the logs packed and compressed in one column (10,000 duels
+// of the longest logs in under 10 MB), the post made again from the entry
+// when needed, and the text the filter looks in kept with each entry.
+constexpr const char *kSchema2[] = {
+    "CREATE TABLE entry (id TEXT NOT NULL UNIQUE, kind INTEGER NOT NULL, "
+    "time INTEGER NOT NULL, duel_type INTEGER NOT NULL, fields TEXT NOT NULL, "
+    "label TEXT NOT NULL, fingerprint TEXT NOT NULL, word1 TEXT NOT NULL, "
+    "word2 TEXT NOT NULL, secret TEXT NOT NULL, message TEXT NOT NULL, "
+    "logs BLOB NOT NULL, search TEXT NOT NULL)",
+    "CREATE INDEX entry_time ON entry (time)",
+    "CREATE INDEX entry_secret ON entry (secret) WHERE kind = 1",
+};
+
+constexpr const char *kColumns = "id, kind, time, duel_type, fields, label, fingerprint, word1, "
+                                 "word2, secret, message, logs";
+
+QString text(const std::string &value)
+{
+    return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
+}
+
+std::string utf8(const QVariant &value)
+{
+    return value.toString().toStdString();
+}
+
+// The eight field texts, stored joined by kFieldSeparator (which no field
+// holds: entries are checked before they are written).
+std::array<std::string, 8> splitFields(const std::string &joined)
+{
+    std::array<std::string, 8> fields;
+    std::size_t start = 0;
+    for (std::string &field : fields) {
+        if (start > joined.size())
+            break;
+        const std::size_t end = std::min(joined.find(kFieldSeparator, start), joined.size());
+        field = joined.substr(start, end - start);
+        start = end + 1;
+    }
+    return fields;
+}
+
+QByteArray packedLogs(const duel::JournalEntry &entry)
+{
+    const std::string logs = duel::packLog(entry.log1) + '\n' + duel::packLog(entry.log2);
+    return qCompress(QByteArray::fromStdString(logs), 9);
+}
+
+// The entry of a row read with kColumns; nothing when its logs are damaged.
+std::optional<duel::JournalEntry> entryOf(const QSqlQuery &query)
+{
+    duel::JournalEntry entry;
+    entry.id = utf8(query.value(0));
+    entry.kind = static_cast<duel::JournalKind>(query.value(1).toInt());
+    entry.time = query.value(2).toLongLong();
+    entry.duelType = static_cast<duel::DuelKind>(query.value(3).toInt());
+    entry.fields = splitFields(utf8(query.value(4)));
+    entry.label = utf8(query.value(5));
+    entry.fingerprint = utf8(query.value(6));
+    entry.word1 = utf8(query.value(7));
+    entry.word2 = utf8(query.value(8));
+    entry.secret = utf8(query.value(9));
+    entry.message = utf8(query.value(10));
+    const std::string logs = qUncompress(query.value(11).toByteArray()).toStdString();
+    const std::size_t lineBreak = logs.find('\n');
+    if (lineBreak == std::string::npos)
+        return std::nullopt;
+    std::optional<std::string> log1 = duel::unpackLog(std::string_view(logs).substr(0, lineBreak));
+    std::optional<std::string> log2 = duel::unpackLog(std::string_view(logs).substr(lineBreak + 1));
+    if (!log1 || !log2)
+        return std::nullopt;
+    entry.log1 = std::move(*log1);
+    entry.log2 = std::move(*log2);
+    return entry;
+}
+
+bool damaged(const QSqlError &error)
+{
+    const int code = error.nativeErrorCode().toInt();
+    return code == kSqliteCorrupt || code == kSqliteNotADatabase;
+}
+
+} // namespace
+
+JournalStore::JournalStore(const QString &path)
+    : m_path(path)
+{
+    static std::atomic<int> counter{0};
+    m_connection = QStringLiteral("journal-%1").arg(++counter);
+    if (path.isEmpty()) {
+        m_problem = QStringLiteral("Журнал не ведётся.");
+        return;
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QFileInfo file(path);
+    const bool readOnly = file.exists() ? !file.isWritable()
+                                        : !QFileInfo(file.absolutePath()).isWritable();
+    open(path, readOnly);
+}
+
+JournalStore::~JournalStore()
+{
+    close();
+}
+
+QString JournalStore::defaultPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+           + QStringLiteral("/journal.sqlite");
+}
+
+void JournalStore::close()
+{
+    if (QSqlDatabase::contains(m_connection)) {
+        QSqlDatabase::database(m_connection, false).close();
+        QSqlDatabase::removeDatabase(m_connection);
+    }
+    m_open = false;
+}
+
+bool JournalStore::fail(const QString &what, const QString &error)
+{
+    m_problem = what + QStringLiteral(": ") + error;
+    return false;
+}
+
+bool JournalStore::open(const QString &path, bool readOnly)
+{
+    m_readOnly = readOnly;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+        if (!db.isValid())
+            return fail(QStringLiteral("Журнал недоступен"),
+                        QStringLiteral("нет драйвера SQLite"));
+        db.setDatabaseName(path);
+        db.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000;"
+                                                       "QSQLITE_OPEN_READONLY")
+                                      : QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        if (!db.open()) {
+            const QString error = db.lastError().text();
+            close();
+            return fail(QStringLiteral("Журнал не открывается"), error);
+        }
+        m_open = true;
+    }
+    if (prepareSchema()) {
+        if (readOnly)
+            m_problem = QStringLiteral("Файл журнала только для чтения: новые записи в него "
+                                       "не сохраняются (%1).")
+                            .arg(QDir::toNativeSeparators(path));
+        return true;
+    }
+    const QSqlError error = QSqlDatabase::database(m_connection, false).lastError();
+    close();
+    if (!damaged(error) || !m_setAside.isEmpty() || readOnly)
+        return false;
+
+    // Set the damaged file aside with its WAL and shared memory, and start anew.
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString aside = path + QStringLiteral(".damaged-") + stamp;
+    if (!QFile::rename(path, aside))
+        return fail(QStringLiteral("Журнал повреждён и не отложен"), path);
+    for (const char *suffix : {"-wal", "-shm"})
+        QFile::rename(path + QLatin1String(suffix), aside + QLatin1String(suffix));
+    m_setAside = aside;
+    if (!open(path, false))
+        return false;
+    m_problem = QStringLiteral("Журнал был повреждён: он отложен в %1, начат новый.")
+                    .arg(QDir::toNativeSeparators(aside));
+    return true;
+}
+
+bool JournalStore::prepareSchema()
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery query(db);
+    const auto run = [&query](const QString &sql) { return query.exec(sql); };
+    if (!run(QStringLiteral("PRAGMA user_version")) || !query.next())
+        return fail(QStringLiteral("Журнал не читается"), query.lastError().text());
+    const int version = query.value(0).toInt();
+    if (version > kSchemaVersion) {
+        m_readOnly = true;
+        m_open = false;
+        return fail(QStringLiteral("Журнал записан более новой версией программы"),
+                    QStringLiteral("он оставлен как есть"));
+    }
+    if (!m_readOnly) {
+        // WAL: readers never wait for a writer; FULL: every commit is on disk.
+        if (!run(QStringLiteral("PRAGMA journal_mode=WAL"))
+            || !run(QStringLiteral("PRAGMA synchronous=FULL")))
+            return fail(QStringLiteral("Журнал не открывается"), query.lastError().text());
+        if (version == 0) {
+            if (!db.transaction())
+                return fail(QStringLiteral("Журнал не создаётся"), db.lastError().text());
+            for (const char *statement : kSchema2) {
+                if (!run(QLatin1String(statement))) {
+                    db.rollback();
+                    return fail(QStringLiteral("Журнал не создаётся"), query.lastError().text());
+                }
+            }
+            run(QStringLiteral("PRAGMA user_version=%1").arg(kSchemaVersion));
+            if (!db.commit())
+                return fail(QStringLiteral("Журнал не создаётся"), db.lastError().text());
+        } else if (version == 1 && !migrateFrom1()) {
+            return false;
+        }
+    } else if (version < kSchemaVersion) {
+        return fail(QStringLiteral("Журнал старой версии только для чтения"),
+                    QDir::toNativeSeparators(m_path));
+    }
+    if (!run(QStringLiteral("SELECT count(*) FROM entry")) || !query.next())
+        return fail(QStringLiteral("Журнал не читается"), query.lastError().text());
+    return true;
+}
+
+// From the first schema: each row's logs packed, its search text made, the
+// post dropped (it is made again from the entry). All in one transaction.
+bool JournalStore::migrateFrom1()
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (!db.transaction())
+        return fail(QStringLiteral("Журнал не обновляется"), db.lastError().text());
+    QSqlQuery query(db);
+    const auto abort = [&](const QSqlQuery &failed) {
+        const QString error = failed.lastError().text();
+        db.rollback();
+        return fail(QStringLiteral("Журнал не обновляется"), error);
+    };
+    if (!query.exec(QStringLiteral("ALTER TABLE entry RENAME TO entry1")))
+        return abort(query);
+    for (const char *statement : kSchema2) {
+        if (!query.exec(QLatin1String(statement)))
+            return abort(query);
+    }
+    QSqlQuery old(db);
+    old.setForwardOnly(true);
+    if (!old.exec(QStringLiteral("SELECT id, kind, time, duel_type, fields, label, fingerprint, "
+                                 "word1, word2, secret, message, log1, log2 FROM entry1")))
+        return abort(old);
+    QSqlQuery insert(db);
+    insert.prepare(QStringLiteral("INSERT INTO entry (%1, search) VALUES "
+                                  "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                       .arg(QLatin1String(kColumns)));
+    while (old.next()) {
+        duel::JournalEntry entry;
+        entry.kind = static_cast<duel::JournalKind>(old.value(1).toInt());
+        entry.duelType = static_cast<duel::DuelKind>(old.value(3).toInt());
+        entry.log1 = utf8(old.value(11));
+        entry.log2 = utf8(old.value(12));
+        entry.label = utf8(old.value(5));
+        entry.fingerprint = utf8(old.value(6));
+        entry.word1 = utf8(old.value(7));
+        entry.word2 = utf8(old.value(8));
+        entry.secret = utf8(old.value(9));
+        entry.message = utf8(old.value(10));
+        entry.fields = splitFields(utf8(old.value(4)));
+        for (int column = 0; column < 11; ++column)
+            insert.bindValue(column, old.value(column));
+        insert.bindValue(11, packedLogs(entry));
+        insert.bindValue(12, text(duel::journalSearchText(entry)));
+        if (!insert.exec())
+            return abort(insert);
+    }
+    if (!query.exec(QStringLiteral("DROP TABLE entry1"))
+        || !query.exec(QStringLiteral("PRAGMA user_version=%1").arg(kSchemaVersion)))
+        return abort(query);
+    if (!db.commit())
+        return fail(QStringLiteral("Журнал не обновляется"), db.lastError().text());
+    return true;
+}
+
+std::vector<JournalStore::Row> JournalStore::rows()
+{
+    std::vector<Row> rows;
+    if (!m_open)
+        return rows;
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT id, kind, time, duel_type, fields, label, "
+                                   "fingerprint, word1, word2, secret, search FROM entry "
+                                   "ORDER BY time DESC, id"))) {
+        fail(QStringLiteral("Журнал не читается"), query.lastError().text());
+        return rows;
+    }
+    while (query.next()) {
+        duel::JournalEntry entry;
+        entry.kind = static_cast<duel::JournalKind>(query.value(1).toInt());
+        entry.duelType = static_cast<duel::DuelKind>(query.value(3).toInt());
+        entry.fields = splitFields(utf8(query.value(4)));
+        entry.label = utf8(query.value(5));
+        entry.fingerprint = utf8(query.value(6));
+        entry.word1 = utf8(query.value(7));
+        entry.word2 = utf8(query.value(8));
+        entry.secret = utf8(query.value(9));
+        rows.push_back({utf8(query.value(0)), entry.kind, query.value(2).toLongLong(),
+                        duel::journalTitle(entry), entry.label, utf8(query.value(10))});
+    }
+    return rows;
+}
+
+bool JournalStore::write(const duel::JournalEntry &entry)
+{
+    QSqlQuery insert(QSqlDatabase::database(m_connection, false));
+    insert.prepare(QStringLiteral("INSERT OR REPLACE INTO entry (%1, search) VALUES "
+                                  "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                       .arg(QLatin1String(kColumns)));
+    std::string fields;
+    for (std::size_t i = 0; i < entry.fields.size(); ++i) {
+        if (i > 0)
+            fields += kFieldSeparator;
+        fields += entry.fields[i];
+    }
+    const QVariant values[] = {
+        text(entry.id), static_cast<int>(entry.kind), QVariant::fromValue<qint64>(entry.time),
+        static_cast<int>(entry.duelType), text(fields), text(entry.label),
+        text(entry.fingerprint), text(entry.word1), text(entry.word2), text(entry.secret),
+        text(entry.message), packedLogs(entry), text(duel::journalSearchText(entry))};
+    for (int i = 0; i < static_cast<int>(std::size(values)); ++i)
+        insert.bindValue(i, values[i]);
+    if (!insert.exec())
+        return fail(QStringLiteral("Журнал не записал дуэль"), insert.lastError().text());
+    return true;
+}
+
+bool JournalStore::add(const duel::JournalEntry &entry)
+{
+    if (!isWritable())
+        return m_problem.isEmpty() ? fail(QStringLiteral("Журнал недоступен"), m_path) : false;
+    if (const std::optional<std::string> problem = duel::journalEntryProblem(entry))
+        return fail(QStringLiteral("Запись не сохранена"), text(*problem));
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (!db.transaction())
+        return fail(QStringLiteral("Журнал не записал дуэль"), db.lastError().text());
+    QSqlQuery prune(db);
+    const bool written =
+        write(entry)
+        && prune.exec(QStringLiteral("DELETE FROM entry WHERE kind = 0 AND id IN (SELECT id "
+                                     "FROM entry WHERE kind = 0 ORDER BY time DESC, id "
+                                     "LIMIT -1 OFFSET %1)")
+                          .arg(duel::kJournalPlayedLimit));
+    if (!written) {
+        const QString error = prune.lastError().text();
+        db.rollback();
+        return m_problem.isEmpty() ? fail(QStringLiteral("Журнал не записал дуэль"), error)
+                                   : false;
+    }
+    if (!db.commit())
+        return fail(QStringLiteral("Журнал не записал дуэль"), db.lastError().text());
+    m_problem.clear();
+    return true;
+}
+
+std::optional<duel::JournalEntry> JournalStore::entry(const std::string &id)
+{
+    if (!m_open)
+        return std::nullopt;
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.prepare(QStringLiteral("SELECT %1 FROM entry WHERE id = ?").arg(QLatin1String(kColumns)));
+    query.bindValue(0, text(id));
+    if (!query.exec() || !query.next())
+        return std::nullopt;
+    return entryOf(query);
+}
+
+std::vector<duel::JournalEntry> JournalStore::entries(std::optional<duel::JournalKind> kind)
+{
+    std::vector<duel::JournalEntry> entries;
+    if (!m_open)
+        return entries;
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT %1 FROM entry WHERE ? < 0 OR kind = ? "
+                                 "ORDER BY time, id")
+                      .arg(QLatin1String(kColumns)));
+    const int wanted = kind ? static_cast<int>(*kind) : -1;
+    query.bindValue(0, wanted);
+    query.bindValue(1, wanted);
+    if (!query.exec()) {
+        fail(QStringLiteral("Журнал не читается"), query.lastError().text());
+        return entries;
+    }
+    while (query.next()) {
+        if (std::optional<duel::JournalEntry> entry = entryOf(query))
+            entries.push_back(std::move(*entry));
+    }
+    return entries;
+}
+
+std::optional<duel::JournalEntry> JournalStore::pendingWithSecret(const std::string &secret)
+{
+    if (!m_open)
+        return std::nullopt;
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.prepare(QStringLiteral("SELECT %1 FROM entry WHERE kind = 1 AND secret = ? "
+                                 "ORDER BY time DESC LIMIT 1")
+                      .arg(QLatin1String(kColumns)));
+    query.bindValue(0, text(secret));
+    if (!query.exec() || !query.next())
+        return std::nullopt;
+    return entryOf(query);
+}
+
+bool JournalStore::setLabel(const std::string &id, const std::string &label)
+{
+    std::optional<duel::JournalEntry> found = entry(id);
+    if (!found)
+        return false;
+    found->label = label;
+    return add(*found);
+}
+
+bool JournalStore::remove(const std::string &id)
+{
+    if (!isWritable())
+        return false;
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.prepare(QStringLiteral("DELETE FROM entry WHERE id = ?"));
+    query.bindValue(0, text(id));
+    if (!query.exec())
+        return fail(QStringLiteral("Запись не удалена"), query.lastError().text());
+    return true;
+}
+
+bool JournalStore::removeAll()
+{
+    if (!isWritable())
+        return false;
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    if (!query.exec(QStringLiteral("DELETE FROM entry")))
+        return fail(QStringLiteral("Журнал не очищен"), query.lastError().text());
+    return true;
+}
+
+std::optional<int> JournalStore::merge(const std::vector<duel::JournalEntry> &entries)
+{
+    if (!isWritable()) {
+        if (m_problem.isEmpty())
+            fail(QStringLiteral("Журнал недоступен"), m_path);
+        return std::nullopt;
+    }
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (!db.transaction()) {
+        fail(QStringLiteral("Журнал не принял записи"), db.lastError().text());
+        return std::nullopt;
+    }
+    int added = 0;
+    QSqlQuery kindOf(db);
+    kindOf.prepare(QStringLiteral("SELECT kind FROM entry WHERE id = ?"));
+    for (const duel::JournalEntry &entry : entries) {
+        kindOf.bindValue(0, text(entry.id));
+        if (!kindOf.exec()) {
+            fail(QStringLiteral("Журнал не принял записи"), kindOf.lastError().text());
+            db.rollback();
+            return std::nullopt;
+        }
+        const bool present = kindOf.next();
+        const bool pendingNowPlayed = present && kindOf.value(0).toInt() == 1
+                                      && entry.kind == duel::JournalKind::Played;
+        kindOf.finish();
+        if (present && !pendingNowPlayed)
+            continue;
+        if (!write(entry)) {
+            db.rollback();
+            return std::nullopt;
+        }
+        ++added;
+    }
+    QSqlQuery prune(db);
+    if (!prune.exec(QStringLiteral("DELETE FROM entry WHERE kind = 0 AND id IN (SELECT id FROM "
+                                   "entry WHERE kind = 0 ORDER BY time DESC, id LIMIT -1 "
+                                   "OFFSET %1)")
+                        .arg(duel::kJournalPlayedLimit))
+        || !db.commit()) {
+        fail(QStringLiteral("Журнал не принял записи"), db.lastError().text());
+        db.rollback();
+        return std::nullopt;
+    }
+    return added;
+}
