@@ -66,18 +66,24 @@ std::optional<std::string> textProblem(std::string_view text, std::string_view n
     return std::nullopt;
 }
 
-std::string lowerFingerprint(std::string_view text)
+// A fingerprint as the program writes it, however it was typed: no spaces
+// at either end, the tag in capitals and the digits in lower case.
+std::string normalFingerprint(std::string_view text)
 {
     while (!text.empty() && text.front() == ' ')
         text.remove_prefix(1);
     while (!text.empty() && text.back() == ' ')
         text.remove_suffix(1);
-    std::string lower(text);
-    for (char &c : lower) {
-        if (c >= 'A' && c <= 'Z')
+    std::string normal(text);
+    const std::size_t dash = normal.find('-');
+    for (std::size_t i = 0; i < normal.size(); ++i) {
+        char &c = normal[i];
+        if (i < dash && c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+        else if (i > dash && c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
     }
-    return lower;
+    return normal;
 }
 
 std::optional<DuelSetup> entrySetup(const JournalEntry &entry)
@@ -361,7 +367,7 @@ std::string journalTitle(const JournalEntry &entry)
     if (entry.kind == JournalKind::Played && !entry.secret.empty())
         title += " · слова: «" + entry.word1 + "», «" + entry.word2 + "»";
     if (entry.kind != JournalKind::Played)
-        title += " · " + fingerprintGroups(lowerFingerprint(entry.fingerprint));
+        title += " · " + fingerprintGroups(normalFingerprint(entry.fingerprint));
     return title;
 }
 
@@ -416,7 +422,7 @@ std::optional<std::string> ownWordNote(const VerifiableDuel &checked,
         const bool wordMatches =
             sameWord(checked.format, word, checked.words[static_cast<std::size_t>(player - 1)],
                      player);
-        if (lowerFingerprint(entry.fingerprint) == fingerprint) {
+        if (normalFingerprint(entry.fingerprint) == fingerprint) {
             if (wordMatches)
                 return "Ваше слово и отпечаток совпадают с записанными " + dated(entry.time)
                        + ".";
@@ -431,7 +437,7 @@ std::optional<std::string> ownWordNote(const VerifiableDuel &checked,
     if (sameWordElsewhere)
         return "Ваше слово игрока №" + std::to_string(sameWordPlayer) + " записано "
                + dated(sameWordElsewhere->time) + " с другим отпечатком ("
-               + fingerprintGroups(lowerFingerprint(sameWordElsewhere->fingerprint))
+               + fingerprintGroups(normalFingerprint(sameWordElsewhere->fingerprint))
                + "): отпечаток в посте не тот, что вы видели.";
     return std::nullopt;
 }

@@ -119,14 +119,16 @@ void VerifiablePanel::suggestWord(int player)
 void VerifiablePanel::recordPlayerWord(int player)
 {
     const std::string word = toEngineText(m_words[player - 1]->text());
-    const std::string fingerprint = toEngineText(m_fingerprint->text().trimmed().toLower());
+    const std::string fingerprint = toEngineText(m_fingerprint->text().trimmed());
     if (word.empty() || !duel::isFingerprint(fingerprint)
         || !m_secret->text().trimmed().isEmpty())
         return;
     std::optional<duel::JournalEntry> entry = m_window.newEntry(duel::JournalKind::PlayerWord);
     if (!entry)
         return;
-    const std::string key = "word\n" + fingerprint + "\n" + std::to_string(player);
+    const std::string key =
+        "word\n" + toEngineText(m_fingerprint->text().trimmed().toLower()) + "\n"
+        + std::to_string(player);
     entry->id = duel::hexText(duel::sha256(duel::bytesOf(key))).substr(0, 32);
     entry->fingerprint = fingerprint;
     (player == 1 ? entry->word1 : entry->word2) = word;
