@@ -156,9 +156,37 @@ bool JournalStore::fail(const QString &what, const QString &error)
     return false;
 }
 
+bool JournalStore::fail(const QString &what, const QSqlError &error)
+{
+    m_lastErrorDamaged = damaged(error);
+    return fail(what, error.text());
+}
+
+// A write transaction that takes the lock at once, so that two writers
+// wait for each other (up to the busy timeout) instead of one failing.
+bool JournalStore::begin()
+{
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    return query.exec(QStringLiteral("BEGIN IMMEDIATE"))
+           || fail(QStringLiteral("Журнал занят"), query.lastError());
+}
+
+bool JournalStore::commit()
+{
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    return query.exec(QStringLiteral("COMMIT"))
+           || fail(QStringLiteral("Журнал не записал"), query.lastError());
+}
+
+void JournalStore::rollback()
+{
+    QSqlQuery(QSqlDatabase::database(m_connection, false)).exec(QStringLiteral("ROLLBACK"));
+}
+
 bool JournalStore::open(const QString &path, bool readOnly)
 {
     m_readOnly = readOnly;
+    m_lastErrorDamaged = false;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
         if (!db.isValid())
@@ -182,9 +210,8 @@ bool JournalStore::open(const QString &path, bool readOnly)
                             .arg(QDir::toNativeSeparators(path));
         return true;
     }
-    const QSqlError error = QSqlDatabase::database(m_connection, false).lastError();
     close();
-    if (!damaged(error) || !m_setAside.isEmpty() || readOnly)
+    if (!m_lastErrorDamaged || !m_setAside.isEmpty() || readOnly)
         return false;
 
     // Set the damaged file aside with its WAL and shared memory, and start anew.
@@ -206,57 +233,69 @@ bool JournalStore::prepareSchema()
 {
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QSqlQuery query(db);
-    const auto run = [&query](const QString &sql) { return query.exec(sql); };
-    if (!run(QStringLiteral("PRAGMA user_version")) || !query.next())
-        return fail(QStringLiteral("Журнал не читается"), query.lastError().text());
-    const int version = query.value(0).toInt();
-    if (version > kSchemaVersion) {
+    const auto userVersion = [&query]() -> std::optional<int> {
+        if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next())
+            return std::nullopt;
+        const int version = query.value(0).toInt();
+        query.finish();
+        return version;
+    };
+    std::optional<int> version = userVersion();
+    if (!version)
+        return fail(QStringLiteral("Журнал не читается"), query.lastError());
+    if (*version > kSchemaVersion) {
         m_readOnly = true;
-        m_open = false;
         return fail(QStringLiteral("Журнал записан более новой версией программы"),
                     QStringLiteral("он оставлен как есть"));
     }
-    if (!m_readOnly) {
+    if (m_readOnly) {
+        if (*version < kSchemaVersion)
+            return fail(QStringLiteral("Журнал старой версии только для чтения"),
+                        QDir::toNativeSeparators(m_path));
+    } else {
         // WAL: readers never wait for a writer; FULL: every commit is on disk.
-        if (!run(QStringLiteral("PRAGMA journal_mode=WAL"))
-            || !run(QStringLiteral("PRAGMA synchronous=FULL")))
-            return fail(QStringLiteral("Журнал не открывается"), query.lastError().text());
-        if (version == 0) {
-            if (!db.transaction())
-                return fail(QStringLiteral("Журнал не создаётся"), db.lastError().text());
-            for (const char *statement : kSchema2) {
-                if (!run(QLatin1String(statement))) {
-                    db.rollback();
-                    return fail(QStringLiteral("Журнал не создаётся"), query.lastError().text());
-                }
+        if (!query.exec(QStringLiteral("PRAGMA journal_mode=WAL"))
+            || !query.exec(QStringLiteral("PRAGMA synchronous=FULL")))
+            return fail(QStringLiteral("Журнал не открывается"), query.lastError());
+        if (*version < kSchemaVersion) {
+            // Another window may be making or migrating the same file: the
+            // version is read again under the write lock.
+            if (!begin())
+                return false;
+            version = userVersion();
+            bool done = version.has_value();
+            if (done && *version == 0) {
+                for (const char *statement : kSchema2)
+                    done = done && query.exec(QLatin1String(statement));
+            } else if (done && *version == 1) {
+                done = migrateFrom1();
             }
-            run(QStringLiteral("PRAGMA user_version=%1").arg(kSchemaVersion));
-            if (!db.commit())
-                return fail(QStringLiteral("Журнал не создаётся"), db.lastError().text());
-        } else if (version == 1 && !migrateFrom1()) {
-            return false;
+            if (done && *version < kSchemaVersion)
+                done = query.exec(QStringLiteral("PRAGMA user_version=%1").arg(kSchemaVersion));
+            if (!done) {
+                if (m_problem.isEmpty() || query.lastError().isValid())
+                    fail(QStringLiteral("Журнал не создаётся"), query.lastError());
+                rollback();
+                return false;
+            }
+            if (!commit())
+                return false;
         }
-    } else if (version < kSchemaVersion) {
-        return fail(QStringLiteral("Журнал старой версии только для чтения"),
-                    QDir::toNativeSeparators(m_path));
     }
-    if (!run(QStringLiteral("SELECT count(*) FROM entry")) || !query.next())
-        return fail(QStringLiteral("Журнал не читается"), query.lastError().text());
+    if (!query.exec(QStringLiteral("SELECT count(*) FROM entry")) || !query.next())
+        return fail(QStringLiteral("Журнал не читается"), query.lastError());
     return true;
 }
 
 // From the first schema: each row's logs packed, its search text made, the
-// post dropped (it is made again from the entry). All in one transaction.
+// post dropped (it is made again from the entry). Runs inside the caller's
+// transaction.
 bool JournalStore::migrateFrom1()
 {
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    if (!db.transaction())
-        return fail(QStringLiteral("Журнал не обновляется"), db.lastError().text());
     QSqlQuery query(db);
-    const auto abort = [&](const QSqlQuery &failed) {
-        const QString error = failed.lastError().text();
-        db.rollback();
-        return fail(QStringLiteral("Журнал не обновляется"), error);
+    const auto abort = [this](const QSqlQuery &failed) {
+        return fail(QStringLiteral("Журнал не обновляется"), failed.lastError());
     };
     if (!query.exec(QStringLiteral("ALTER TABLE entry RENAME TO entry1")))
         return abort(query);
@@ -293,11 +332,8 @@ bool JournalStore::migrateFrom1()
         if (!insert.exec())
             return abort(insert);
     }
-    if (!query.exec(QStringLiteral("DROP TABLE entry1"))
-        || !query.exec(QStringLiteral("PRAGMA user_version=%1").arg(kSchemaVersion)))
+    if (!query.exec(QStringLiteral("DROP TABLE entry1")))
         return abort(query);
-    if (!db.commit())
-        return fail(QStringLiteral("Журнал не обновляется"), db.lastError().text());
     return true;
 }
 
@@ -332,6 +368,8 @@ std::vector<JournalStore::Row> JournalStore::rows()
 
 bool JournalStore::write(const duel::JournalEntry &entry)
 {
+    if (const std::optional<std::string> problem = duel::journalEntryProblem(entry))
+        return fail(QStringLiteral("Запись не сохранена"), text(*problem));
     QSqlQuery insert(QSqlDatabase::database(m_connection, false));
     insert.prepare(QStringLiteral("INSERT OR REPLACE INTO entry (%1, search) VALUES "
                                   "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
@@ -350,34 +388,33 @@ bool JournalStore::write(const duel::JournalEntry &entry)
     for (int i = 0; i < static_cast<int>(std::size(values)); ++i)
         insert.bindValue(i, values[i]);
     if (!insert.exec())
-        return fail(QStringLiteral("Журнал не записал дуэль"), insert.lastError().text());
+        return fail(QStringLiteral("Журнал не записал дуэль"), insert.lastError());
     return true;
+}
+
+// Drops the oldest played duels beyond the limit.
+bool JournalStore::prune()
+{
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    return query.exec(QStringLiteral("DELETE FROM entry WHERE kind = 0 AND id IN (SELECT id "
+                                     "FROM entry WHERE kind = 0 ORDER BY time DESC, id "
+                                     "LIMIT -1 OFFSET %1)")
+                          .arg(duel::kJournalPlayedLimit))
+           || fail(QStringLiteral("Журнал не записал дуэль"), query.lastError());
 }
 
 bool JournalStore::add(const duel::JournalEntry &entry)
 {
     if (!isWritable())
         return m_problem.isEmpty() ? fail(QStringLiteral("Журнал недоступен"), m_path) : false;
-    if (const std::optional<std::string> problem = duel::journalEntryProblem(entry))
-        return fail(QStringLiteral("Запись не сохранена"), text(*problem));
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    if (!db.transaction())
-        return fail(QStringLiteral("Журнал не записал дуэль"), db.lastError().text());
-    QSqlQuery prune(db);
-    const bool written =
-        write(entry)
-        && prune.exec(QStringLiteral("DELETE FROM entry WHERE kind = 0 AND id IN (SELECT id "
-                                     "FROM entry WHERE kind = 0 ORDER BY time DESC, id "
-                                     "LIMIT -1 OFFSET %1)")
-                          .arg(duel::kJournalPlayedLimit));
-    if (!written) {
-        const QString error = prune.lastError().text();
-        db.rollback();
-        return m_problem.isEmpty() ? fail(QStringLiteral("Журнал не записал дуэль"), error)
-                                   : false;
+    if (!begin())
+        return false;
+    if (!write(entry) || !prune()) {
+        rollback();
+        return false;
     }
-    if (!db.commit())
-        return fail(QStringLiteral("Журнал не записал дуэль"), db.lastError().text());
+    if (!commit())
+        return false;
     m_problem.clear();
     return true;
 }
@@ -470,19 +507,16 @@ std::optional<int> JournalStore::merge(const std::vector<duel::JournalEntry> &en
             fail(QStringLiteral("Журнал недоступен"), m_path);
         return std::nullopt;
     }
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    if (!db.transaction()) {
-        fail(QStringLiteral("Журнал не принял записи"), db.lastError().text());
+    if (!begin())
         return std::nullopt;
-    }
     int added = 0;
-    QSqlQuery kindOf(db);
+    QSqlQuery kindOf(QSqlDatabase::database(m_connection, false));
     kindOf.prepare(QStringLiteral("SELECT kind FROM entry WHERE id = ?"));
     for (const duel::JournalEntry &entry : entries) {
         kindOf.bindValue(0, text(entry.id));
         if (!kindOf.exec()) {
-            fail(QStringLiteral("Журнал не принял записи"), kindOf.lastError().text());
-            db.rollback();
+            fail(QStringLiteral("Журнал не принял записи"), kindOf.lastError());
+            rollback();
             return std::nullopt;
         }
         const bool present = kindOf.next();
@@ -492,20 +526,17 @@ std::optional<int> JournalStore::merge(const std::vector<duel::JournalEntry> &en
         if (present && !pendingNowPlayed)
             continue;
         if (!write(entry)) {
-            db.rollback();
+            rollback();
             return std::nullopt;
         }
         ++added;
     }
-    QSqlQuery prune(db);
-    if (!prune.exec(QStringLiteral("DELETE FROM entry WHERE kind = 0 AND id IN (SELECT id FROM "
-                                   "entry WHERE kind = 0 ORDER BY time DESC, id LIMIT -1 "
-                                   "OFFSET %1)")
-                        .arg(duel::kJournalPlayedLimit))
-        || !db.commit()) {
-        fail(QStringLiteral("Журнал не принял записи"), db.lastError().text());
-        db.rollback();
+    if (!prune()) {
+        rollback();
         return std::nullopt;
     }
+    if (!commit())
+        return std::nullopt;
+    m_problem.clear();
     return added;
 }

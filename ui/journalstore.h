@@ -11,6 +11,8 @@
 // The journal's database: one SQLite file (WAL, every commit synced), read
 // and written through Qt SQL. Several windows may use one file at once.
 //
+class QSqlError;
+
 // A file that is not a database, or a damaged one, is renamed aside (never
 // deleted) and a new one started; a file that cannot be written is read
 // only; either way problem() says so in one line. A store that could not
@@ -74,13 +76,19 @@ private:
     bool prepareSchema();
     bool migrateFrom1();
     bool write(const duel::JournalEntry &entry);
+    bool prune();
+    bool begin();
+    bool commit();
+    void rollback();
     bool fail(const QString &what, const QString &error);
+    bool fail(const QString &what, const QSqlError &error);
     void close();
 
     QString m_connection;
     QString m_path;
     QString m_problem;
     QString m_setAside;
+    bool m_lastErrorDamaged = false; // the last error said the file is damaged
     bool m_open = false;
     bool m_readOnly = false;
 };

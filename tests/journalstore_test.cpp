@@ -1,0 +1,444 @@
+// The journal's database: each kind of entry kept and read back, replaced,
+// deleted, dropped for space (played duels only), merged; a file of the
+// first schema migrated; a damaged, a read-only and a newer file; a writer
+// killed mid-write; two writers at once.
+
+#include "ui/journalstore.h"
+
+#include "duel/validation.h"
+#include "duel/verifiable.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <random>
+#include <string>
+
+#ifndef Q_OS_WIN
+#include <unistd.h>
+#endif
+
+namespace {
+
+using duel::JournalEntry;
+using duel::JournalKind;
+
+std::string idOf(char prefix, int number)
+{
+    const std::string digits = std::to_string(number);
+    return std::string(1, prefix) + std::string(31 - digits.size(), '0') + digits;
+}
+
+// A log of 101 moves as long as the fields allow (a combat parameter of
+// 999), its numbers falling by the dice as in a long duel.
+std::string longestLog(unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::string log;
+    int bp = 999;
+    for (int move = 0; move < 101; ++move) {
+        if (move > 0)
+            log += " | ";
+        bp -= static_cast<int>(random() % 3) * 3;
+        log += std::to_string(bp) + "(" + std::to_string(random() % 6 + 1) + ")";
+    }
+    return log + ";";
+}
+
+JournalEntry played(int number, qint64 time)
+{
+    JournalEntry entry;
+    entry.id = idOf('a', number);
+    entry.time = time;
+    entry.duelType = duel::DuelKind::Mixed;
+    entry.fields = {"20", "4", "4", "3", "22", "4", "4", "3"};
+    entry.log1 = "20(3) | 15(5) | 14(1) | 13(3) | 8(6) | 7(2) | 6(4) | 1(2) | убит: поражение;";
+    entry.log2 = "22(6) | 22(1) | 22(1) | 22(6) | 22(5) | 17(5) | 17(6) | 17(5) | 17(5);";
+    return entry;
+}
+
+JournalEntry pending(int number, qint64 time)
+{
+    JournalEntry entry;
+    entry.id = idOf('b', number);
+    entry.kind = JournalKind::Pending;
+    entry.time = time;
+    entry.fields = {"12", "20", "0", "5", "31", "10", "0", "3"};
+    entry.label = "Дуэль на площади";
+    entry.secret = "00112233445566778899aabbccddeeff";
+    entry.fingerprint = "QV2-0a3714238061d0dac89e33072c962a749321bd11690b2c30e7fbe1303943e954";
+    return entry;
+}
+
+JournalEntry playerWord(int number, qint64 time)
+{
+    JournalEntry entry;
+    entry.id = idOf('c', number);
+    entry.kind = JournalKind::PlayerWord;
+    entry.time = time;
+    entry.fingerprint = pending(0, 0).fingerprint;
+    entry.word2 = "ворон-клинок-сова-21457";
+    return entry;
+}
+
+// What SQLite's own check says of the file: "ok" when it is sound.
+QString integrity(const QString &path)
+{
+    QString answer;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
+                                                    QStringLiteral("integrity"));
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery query(db);
+            if (query.exec(QStringLiteral("PRAGMA integrity_check")) && query.next())
+                answer = query.value(0).toString();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("integrity"));
+    return answer;
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString writer()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/journal_writer");
+}
+
+class JournalStoreTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyKindComesBack();
+    void rowsAreNewestFirstAndReplacedByTheirId();
+    void deleteOneAndDeleteAll();
+    void theOldestPlayedDuelsGoFirstAndPendingOnesNever();
+    void mergeAddsWhatIsMissingAllOrNone();
+    void aJournalOfTheFirstSchemaOpens();
+    void aDamagedFileIsSetAsideAndANewOneStarted_data();
+    void aDamagedFileIsSetAsideAndANewOneStarted();
+    void aReadOnlyFileIsReadAndNotWritten();
+    void aNewerFileIsLeftAlone();
+    void aWriterKilledMidWriteLosesNothingCommitted();
+    void twoWritersAtOnceKeepBoth();
+    void noPathKeepsNoJournal();
+
+private:
+    QTemporaryDir m_folder;
+    int m_files = 0;
+    QString newPath() { return m_folder.filePath(QStringLiteral("j%1.sqlite").arg(++m_files)); }
+};
+
+void JournalStoreTest::everyKindComesBack()
+{
+    const QString path = newPath();
+    {
+        JournalStore journal(path);
+        QVERIFY2(journal.isWritable(), qPrintable(journal.problem()));
+        for (const JournalEntry &entry : {played(1, 1000), pending(1, 2000), playerWord(1, 3000)})
+            QVERIFY2(journal.add(entry), qPrintable(journal.problem()));
+    }
+    // A new process's view: the file opened again.
+    JournalStore journal(path);
+    QCOMPARE(journal.entry(played(1, 1000).id), played(1, 1000));
+    QCOMPARE(journal.entry(pending(1, 2000).id), pending(1, 2000));
+    QCOMPARE(journal.entry(playerWord(1, 3000).id), playerWord(1, 3000));
+    QCOMPARE(journal.entries(JournalKind::PlayerWord), std::vector{playerWord(1, 3000)});
+    QCOMPARE(journal.pendingWithSecret(pending(1, 0).secret), pending(1, 2000));
+    QCOMPARE(journal.pendingWithSecret("ffeeddccbbaa99887766554433221100"), std::nullopt);
+    QCOMPARE(integrity(path), QStringLiteral("ok"));
+}
+
+void JournalStoreTest::rowsAreNewestFirstAndReplacedByTheirId()
+{
+    JournalStore journal(newPath());
+    QVERIFY(journal.add(played(1, 1000)));
+    QVERIFY(journal.add(pending(1, 3000)));
+    QVERIFY(journal.add(played(2, 2000)));
+    std::vector<JournalStore::Row> rows = journal.rows();
+    QCOMPARE(rows.size(), 3u);
+    QCOMPARE(rows[0].id, pending(1, 0).id);
+    QCOMPARE(rows[1].id, played(2, 0).id);
+    QCOMPARE(rows[2].id, played(1, 0).id);
+    QCOMPARE(rows[0].title, duel::journalTitle(pending(1, 3000)));
+    QCOMPARE(rows[0].search, duel::journalSearchText(pending(1, 3000)));
+    QCOMPARE(rows[0].label, "Дуэль на площади");
+
+    // The pending duel played: the same id, now a played duel with its label.
+    JournalEntry revealed = pending(1, 4000);
+    revealed.kind = JournalKind::Played;
+    revealed.word1 = "fox";
+    QVERIFY(journal.add(revealed));
+    rows = journal.rows();
+    QCOMPARE(rows.size(), 3u);
+    QCOMPARE(journal.entry(revealed.id), revealed);
+    QCOMPARE(journal.pendingWithSecret(revealed.secret), std::nullopt);
+
+    QVERIFY(journal.setLabel(played(1, 0).id, "Ветка у мельницы"));
+    QCOMPARE(journal.entry(played(1, 0).id)->label, "Ветка у мельницы");
+
+    // An entry that is not sound is not kept.
+    JournalEntry broken = played(3, 5000);
+    broken.log1 += '\n';
+    QVERIFY(!journal.add(broken));
+    QVERIFY(!journal.problem().isEmpty());
+    QCOMPARE(journal.rows().size(), 3u);
+}
+
+void JournalStoreTest::deleteOneAndDeleteAll()
+{
+    JournalStore journal(newPath());
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(journal.add(played(i, 1000 + i)));
+    QVERIFY(journal.remove(played(1, 0).id));
+    QCOMPARE(journal.rows().size(), 2u);
+    QCOMPARE(journal.entry(played(1, 0).id), std::nullopt);
+    QVERIFY(journal.removeAll());
+    QVERIFY(journal.rows().empty());
+}
+
+void JournalStoreTest::theOldestPlayedDuelsGoFirstAndPendingOnesNever()
+{
+    const QString path = newPath();
+    JournalStore journal(path);
+    std::vector<JournalEntry> entries;
+    // Pending duels and players' words older than every played duel.
+    for (int i = 0; i < 3; ++i) {
+        entries.push_back(pending(i, i));
+        entries.push_back(playerWord(i, i));
+    }
+    const int limit = static_cast<int>(duel::kJournalPlayedLimit);
+    for (int i = 0; i < limit; ++i) {
+        entries.push_back(played(i, 1000 + i));
+        entries.back().log1 = longestLog(2 * i);
+        entries.back().log2 = longestLog(2 * i + 1);
+    }
+    QCOMPARE(journal.merge(entries), static_cast<int>(entries.size()));
+    QCOMPARE(journal.rows().size(), entries.size());
+
+    QVERIFY(journal.add(played(limit, 1000 + limit)));
+    QVERIFY(journal.add(played(limit + 1, 1000 + limit + 1)));
+    QCOMPARE(journal.rows().size(), entries.size());
+    QCOMPARE(journal.entry(played(0, 0).id), std::nullopt);
+    QCOMPARE(journal.entry(played(1, 0).id), std::nullopt);
+    QVERIFY(journal.entry(played(2, 0).id));
+    QCOMPARE(journal.entries(JournalKind::Pending).size(), 3u);
+    QCOMPARE(journal.entries(JournalKind::PlayerWord).size(), 3u);
+
+    // The longest logs the fields allow, ten thousand times, stay within 10 MB.
+    QVERIFY(QFileInfo(path).size() + QFileInfo(path + QStringLiteral("-wal")).size()
+            < 10 * 1024 * 1024);
+}
+
+void JournalStoreTest::mergeAddsWhatIsMissingAllOrNone()
+{
+    JournalStore journal(newPath());
+    QVERIFY(journal.add(played(1, 1000)));
+    QVERIFY(journal.add(pending(1, 2000)));
+    JournalEntry revealed = pending(1, 3000);
+    revealed.kind = JournalKind::Played;
+    revealed.word1 = "fox";
+    JournalEntry renamed = played(1, 1000);
+    renamed.label = "another device's label";
+
+    // Already there: kept as it is; a pending duel played elsewhere: played.
+    QCOMPARE(journal.merge({renamed, revealed, played(2, 4000), playerWord(1, 5000)}), 3);
+    QCOMPARE(journal.entry(renamed.id), played(1, 1000));
+    QCOMPARE(journal.entry(revealed.id), revealed);
+    QCOMPARE(journal.merge({played(2, 4000), playerWord(1, 5000)}), 0);
+    QCOMPARE(journal.rows().size(), 4u);
+
+    JournalEntry broken = played(9, 9000);
+    broken.id = "not an id";
+    QCOMPARE(journal.merge({played(3, 6000), broken}), std::nullopt);
+    QCOMPARE(journal.entry(played(3, 0).id), std::nullopt);
+    QCOMPARE(journal.rows().size(), 4u);
+}
+
+void JournalStoreTest::aJournalOfTheFirstSchemaOpens()
+{
+    const QString path = newPath();
+    QVERIFY(QFile::copy(QStringLiteral(QUORVANE_JOURNAL_V1), path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    {
+        JournalStore journal(path);
+        QVERIFY2(journal.isWritable(), qPrintable(journal.problem()));
+        const std::vector<JournalStore::Row> rows = journal.rows();
+        QCOMPARE(rows.size(), 3u);
+        const std::optional<JournalEntry> duel =
+            journal.entry("0123456789abcdef0123456789abcdef");
+        QVERIFY(duel);
+        QCOMPARE(duel->kind, JournalKind::Played);
+        QCOMPARE(duel->duelType, duel::DuelKind::Mixed);
+        QCOMPARE(duel->label, "Ветка у мельницы");
+        QCOMPARE(duel->fields[4], "22");
+        QCOMPARE(duel->log1, "20(3) | 15(5) | 14(1) | 13(3) | 8(6) | 7(2) | 6(4) | 1(2) | "
+                             "убит: поражение;");
+        QCOMPARE(duel->log2, "22(6) | 22(1) | 22(1) | 22(6) | 22(5) | 17(5) | 17(6) | 17(5) | "
+                             "17(5);");
+        QCOMPARE(journal.pendingWithSecret("00112233445566778899aabbccddeeff")->label,
+                 "Дуэль на площади");
+        QCOMPARE(journal.entries(JournalKind::PlayerWord).at(0).word2, "ворон-клинок-сова-21457");
+        QCOMPARE(rows[2].search, duel::journalSearchText(*duel));
+        QVERIFY(journal.add(played(1, 1797500000000)));
+    }
+    QCOMPARE(integrity(path), QStringLiteral("ok"));
+    JournalStore again(path);
+    QCOMPARE(again.rows().size(), 4u);
+}
+
+void JournalStoreTest::aDamagedFileIsSetAsideAndANewOneStarted_data()
+{
+    QTest::addColumn<QByteArray>("damage");
+    QTest::newRow("not a database") << QByteArray(8192, 'x');
+    QTest::newRow("a picture") << QByteArray("\x89PNG\r\n\x1a\n").repeated(512);
+    QTest::newRow("a database's header with garbage after it")
+        << QByteArray("SQLite format 3\0", 16) + QByteArray(8176, '\xff');
+}
+
+void JournalStoreTest::aDamagedFileIsSetAsideAndANewOneStarted()
+{
+    QFETCH(QByteArray, damage);
+    const QString path = newPath();
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(damage);
+    }
+    JournalStore journal(path);
+    QVERIFY2(journal.isWritable(), qPrintable(journal.problem()));
+    QVERIFY(!journal.setAsidePath().isEmpty());
+    QCOMPARE(contents(journal.setAsidePath()), damage);
+    QVERIFY(journal.problem().contains(QStringLiteral("повреждён")));
+    QVERIFY(journal.add(played(1, 1000)));
+    QCOMPARE(journal.rows().size(), 1u);
+}
+
+void JournalStoreTest::aReadOnlyFileIsReadAndNotWritten()
+{
+    const QString path = newPath();
+    {
+        JournalStore journal(path);
+        QVERIFY(journal.add(played(1, 1000)));
+    }
+    const QByteArray before = contents(path);
+#ifdef Q_OS_WIN
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadUser));
+#else
+    // The superuser writes any file whose mode says otherwise: an immutable
+    // file is read-only to it too.
+    if (geteuid() == 0)
+        QCOMPARE(QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}), 0);
+    else
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
+#endif
+    const auto restore = qScopeGuard([&] {
+#ifndef Q_OS_WIN
+        if (geteuid() == 0)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path});
+#endif
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    });
+    JournalStore journal(path);
+    QVERIFY(journal.isOpen());
+    QVERIFY(!journal.isWritable());
+    QVERIFY(journal.problem().contains(QStringLiteral("только для чтения")));
+    QCOMPARE(journal.rows().size(), 1u);
+    QCOMPARE(journal.entry(played(1, 0).id), played(1, 1000));
+    QVERIFY(!journal.add(played(2, 2000)));
+    QVERIFY(!journal.problem().isEmpty());
+    QCOMPARE(contents(path), before);
+}
+
+void JournalStoreTest::aNewerFileIsLeftAlone()
+{
+    const QString path = newPath();
+    {
+        JournalStore journal(path);
+        QVERIFY(journal.add(played(1, 1000)));
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
+                                                    QStringLiteral("newer"));
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA user_version = 99"));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("newer"));
+    const QByteArray before = contents(path);
+    JournalStore journal(path);
+    QVERIFY(!journal.isWritable());
+    QVERIFY(journal.problem().contains(QStringLiteral("более новой версией")));
+    QVERIFY(!journal.add(played(2, 2000)));
+    QVERIFY(journal.setAsidePath().isEmpty());
+    QCOMPARE(contents(path), before);
+}
+
+void JournalStoreTest::aWriterKilledMidWriteLosesNothingCommitted()
+{
+    const QString path = newPath();
+    QProcess process;
+    process.start(writer(), {path, QStringLiteral("e"), QStringLiteral("0")});
+    QVERIFY2(process.waitForStarted(), qPrintable(process.errorString()));
+    int committed = -1;
+    QByteArray output;
+    while (committed < 200 && process.waitForReadyRead(20'000)) {
+        output += process.readAllStandardOutput();
+        const QList<QByteArray> lines = output.trimmed().split('\n');
+        committed = output.endsWith('\n') ? lines.last().toInt() : lines.size() - 2;
+    }
+    process.kill(); // SIGKILL: no clean-up of any kind
+    QVERIFY(process.waitForFinished());
+    QVERIFY2(committed >= 200, process.readAllStandardError().constData());
+
+    QCOMPARE(integrity(path), QStringLiteral("ok"));
+    JournalStore journal(path);
+    const std::vector<JournalStore::Row> rows = journal.rows();
+    QVERIFY(static_cast<int>(rows.size()) >= committed + 1);
+    for (int i = 0; i <= committed; ++i) {
+        const std::string number = std::to_string(i);
+        const std::string id = "e" + std::string(31 - number.size(), '0') + number;
+        QVERIFY2(journal.entry(id), id.c_str());
+    }
+    QVERIFY(journal.add(played(1, 1797500000000)));
+}
+
+void JournalStoreTest::twoWritersAtOnceKeepBoth()
+{
+    const QString path = newPath();
+    QProcess first;
+    QProcess second;
+    first.start(writer(), {path, QStringLiteral("f"), QStringLiteral("150")});
+    second.start(writer(), {path, QStringLiteral("d"), QStringLiteral("150")});
+    for (QProcess *process : {&first, &second}) {
+        QVERIFY(process->waitForFinished(60'000));
+        QCOMPARE(process->exitCode(), 0);
+    }
+    JournalStore journal(path);
+    QCOMPARE(journal.rows().size(), 300u);
+    QCOMPARE(integrity(path), QStringLiteral("ok"));
+}
+
+void JournalStoreTest::noPathKeepsNoJournal()
+{
+    JournalStore journal{QString()};
+    QVERIFY(!journal.isOpen());
+    QVERIFY(!journal.add(played(1, 1000)));
+    QVERIFY(journal.rows().empty());
+}
+
+} // namespace
+
+QTEST_GUILESS_MAIN(JournalStoreTest)
+#include "journalstore_test.moc"
