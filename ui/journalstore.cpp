@@ -196,12 +196,13 @@ bool JournalStore::open(const QString &path, bool readOnly)
         db.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000;"
                                                        "QSQLITE_OPEN_READONLY")
                                       : QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-        if (!db.open()) {
-            const QString error = db.lastError().text();
-            close();
-            return fail(QStringLiteral("Журнал не открывается"), error);
-        }
-        m_open = true;
+        m_open = db.open();
+        if (!m_open)
+            fail(QStringLiteral("Журнал не открывается"), db.lastError().text());
+    }
+    if (!m_open) {
+        close();
+        return false;
     }
     if (prepareSchema()) {
         if (readOnly)
