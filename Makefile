@@ -40,6 +40,7 @@ bench: deps
 	cmake --build build-bench -j $(JOBS)
 	build-bench/bench/duel_bench
 	QT_QPA_PLATFORM=offscreen build-bench/bench/tform1_bench -minimumtotal 500
+	QT_QPA_PLATFORM=offscreen build-bench/bench/journal_bench -minimumtotal 500
 
 # The Debian package, built with Debian's hardening flags into build-package/.
 package: deps

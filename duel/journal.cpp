@@ -381,6 +381,16 @@ std::string journalPostText(const JournalEntry &entry)
     return postText(*duel, {entry.log1, entry.log2, entry.message});
 }
 
+std::optional<DuelReport> journalReplay(const JournalEntry &entry)
+{
+    if (entry.kind != JournalKind::Played)
+        return std::nullopt;
+    const std::optional<VerifiableDuel> duel = entryDuel(entry);
+    if (!duel)
+        return std::nullopt;
+    return playVerifiableDuel(*duel);
+}
+
 std::string journalForumText(const JournalEntry &entry)
 {
     switch (entry.kind) {

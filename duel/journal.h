@@ -95,6 +95,11 @@ std::string journalForumText(const JournalEntry &entry);
 // A verifiable duel's post, made again from the entry; empty for any other.
 std::string journalPostText(const JournalEntry &entry);
 
+// The logs and message a played verifiable duel's entry plays to, from its
+// secret, words and fields (so a store may keep them out); nothing for any
+// other entry.
+std::optional<DuelReport> journalReplay(const JournalEntry &entry);
+
 // What a pasted post's check adds when the journal holds the checking
 // player's own word for it (`recorded`: the journal's players' words):
 // that word and fingerprint match the post's, or how they differ. `dated`

@@ -76,6 +76,20 @@ JournalEntry pending(int number, qint64 time)
     return entry;
 }
 
+// The pending duel, played with the word "fox": its logs, which the store
+// keeps as the duel that replays them.
+JournalEntry revealed(int number, qint64 time)
+{
+    JournalEntry entry = pending(number, time);
+    entry.kind = JournalKind::Played;
+    entry.word1 = "fox";
+    const std::optional<duel::DuelReport> report = duel::journalReplay(entry);
+    entry.log1 = report->log1;
+    entry.log2 = report->log2;
+    entry.message = report->message;
+    return entry;
+}
+
 JournalEntry playerWord(int number, qint64 time)
 {
     JournalEntry entry;
@@ -166,24 +180,26 @@ void JournalStoreTest::rowsAreNewestFirstAndReplacedByTheirId()
     QVERIFY(journal.add(played(1, 1000)));
     QVERIFY(journal.add(pending(1, 3000)));
     QVERIFY(journal.add(played(2, 2000)));
-    std::vector<JournalStore::Row> rows = journal.rows();
+    std::vector<JournalEntry> rows = journal.rows();
     QCOMPARE(rows.size(), 3u);
-    QCOMPARE(rows[0].id, pending(1, 0).id);
+    QCOMPARE(rows[0], pending(1, 3000));
     QCOMPARE(rows[1].id, played(2, 0).id);
     QCOMPARE(rows[2].id, played(1, 0).id);
-    QCOMPARE(rows[0].title, duel::journalTitle(pending(1, 3000)));
-    QCOMPARE(rows[0].search, duel::journalSearchText(pending(1, 3000)));
-    QCOMPARE(rows[0].label, "Дуэль на площади");
+    // The list's rows come without their logs.
+    QVERIFY(rows[2].log1.empty());
 
     // The pending duel played: the same id, now a played duel with its label.
-    JournalEntry revealed = pending(1, 4000);
-    revealed.kind = JournalKind::Played;
-    revealed.word1 = "fox";
-    QVERIFY(journal.add(revealed));
+    QVERIFY(journal.add(revealed(1, 4000)));
     rows = journal.rows();
     QCOMPARE(rows.size(), 3u);
-    QCOMPARE(journal.entry(revealed.id), revealed);
-    QCOMPARE(journal.pendingWithSecret(revealed.secret), std::nullopt);
+    QCOMPARE(journal.entry(revealed(1, 0).id), revealed(1, 4000));
+    QCOMPARE(journal.pendingWithSecret(revealed(1, 0).secret), std::nullopt);
+
+    // Logs that are not the ones the duel replays are kept as they are.
+    JournalEntry edited = revealed(1, 4500);
+    edited.log1 = "1(1);";
+    QVERIFY(journal.add(edited));
+    QCOMPARE(journal.entry(edited.id), edited);
 
     QVERIFY(journal.setLabel(played(1, 0).id, "Ветка у мельницы"));
     QCOMPARE(journal.entry(played(1, 0).id)->label, "Ветка у мельницы");
@@ -246,16 +262,14 @@ void JournalStoreTest::mergeAddsWhatIsMissingAllOrNone()
     JournalStore journal(newPath());
     QVERIFY(journal.add(played(1, 1000)));
     QVERIFY(journal.add(pending(1, 2000)));
-    JournalEntry revealed = pending(1, 3000);
-    revealed.kind = JournalKind::Played;
-    revealed.word1 = "fox";
+    const JournalEntry playedElsewhere = revealed(1, 3000);
     JournalEntry renamed = played(1, 1000);
     renamed.label = "another device's label";
 
     // Already there: kept as it is; a pending duel played elsewhere: played.
-    QCOMPARE(journal.merge({renamed, revealed, played(2, 4000), playerWord(1, 5000)}), 3);
+    QCOMPARE(journal.merge({renamed, playedElsewhere, played(2, 4000), playerWord(1, 5000)}), 3);
     QCOMPARE(journal.entry(renamed.id), played(1, 1000));
-    QCOMPARE(journal.entry(revealed.id), revealed);
+    QCOMPARE(journal.entry(playedElsewhere.id), playedElsewhere);
     QCOMPARE(journal.merge({played(2, 4000), playerWord(1, 5000)}), 0);
     QCOMPARE(journal.rows().size(), 4u);
 
@@ -274,8 +288,7 @@ void JournalStoreTest::aJournalOfTheFirstSchemaOpens()
     {
         JournalStore journal(path);
         QVERIFY2(journal.isWritable(), qPrintable(journal.problem()));
-        const std::vector<JournalStore::Row> rows = journal.rows();
-        QCOMPARE(rows.size(), 3u);
+        QCOMPARE(journal.rows().size(), 3u);
         const std::optional<JournalEntry> duel =
             journal.entry("0123456789abcdef0123456789abcdef");
         QVERIFY(duel);
@@ -290,7 +303,6 @@ void JournalStoreTest::aJournalOfTheFirstSchemaOpens()
         QCOMPARE(journal.pendingWithSecret("00112233445566778899aabbccddeeff")->label,
                  "Дуэль на площади");
         QCOMPARE(journal.entries(JournalKind::PlayerWord).at(0).word2, "ворон-клинок-сова-21457");
-        QCOMPARE(rows[2].search, duel::journalSearchText(*duel));
         QVERIFY(journal.add(played(1, 1797500000000)));
     }
     QCOMPARE(integrity(path), QStringLiteral("ok"));
@@ -404,7 +416,7 @@ void JournalStoreTest::aWriterKilledMidWriteLosesNothingCommitted()
 
     QCOMPARE(integrity(path), QStringLiteral("ok"));
     JournalStore journal(path);
-    const std::vector<JournalStore::Row> rows = journal.rows();
+    const std::vector<JournalEntry> rows = journal.rows();
     QVERIFY(static_cast<int>(rows.size()) >= committed + 1);
     for (int i = 0; i <= committed; ++i) {
         const std::string number = std::to_string(i);

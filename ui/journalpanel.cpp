@@ -1,13 +1,13 @@
 #include "journalpanel.h"
 
 #include "controllookup.h"
+#include "journallistmodel.h"
 #include "utf8.h"
 
 #include "form/journaltext.h"
 #include "form/verifytext.h"
 
 #include <QClipboard>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -16,7 +16,6 @@
 #include <QListView>
 #include <QPushButton>
 #include <QSaveFile>
-#include <QStringListModel>
 
 namespace {
 
@@ -31,20 +30,13 @@ QString withArgs(std::string_view text, const QString &first, const QString &sec
 
 } // namespace
 
-std::string JournalPanel::dateText(std::int64_t time)
-{
-    return QDateTime::fromMSecsSinceEpoch(time)
-        .toString(QStringLiteral("dd.MM.yyyy HH:mm"))
-        .toStdString();
-}
-
 JournalPanel::JournalPanel(QWidget *panel, Window window, JournalStore &store)
     : QObject(panel)
     , m_window(std::move(window))
     , m_store(store)
     , m_filter(requiredControl<QLineEdit>(panel, "edtJournalFilter"))
     , m_list(requiredControl<QListView>(panel, "lstJournal"))
-    , m_model(new QStringListModel(this))
+    , m_model(new JournalListModel(this))
     , m_label(requiredControl<QLineEdit>(panel, "edtJournalLabel"))
     , m_status(requiredControl<QLabel>(panel, "lblJournalStatus"))
     , m_deleteAll(requiredControl<QPushButton>(panel, "btnJournalDeleteAll"))
@@ -70,8 +62,8 @@ JournalPanel::JournalPanel(QWidget *panel, Window window, JournalStore &store)
     for (const auto &[name, handler] : buttons)
         connect(requiredControl<QPushButton>(panel, name), &QPushButton::clicked, this, handler);
     connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
-        const JournalStore::Row *row = current();
-        m_label->setText(row ? fromUtf8(row->label) : QString());
+        const duel::JournalEntry *entry = current();
+        m_label->setText(entry ? fromUtf8(entry->label) : QString());
     });
 }
 
@@ -85,11 +77,11 @@ void JournalPanel::sayCount()
 {
     if (!m_store.problem().isEmpty())
         say(m_store.problem());
-    else if (m_rows.empty())
+    else if (m_model->total() == 0)
         say(fromUtf8(form::kJournalEmptyText));
     else
-        say(withArgs(form::kJournalCountText, QString::number(m_rows.size()),
-                     QString::number(m_shown.size())));
+        say(withArgs(form::kJournalCountText, QString::number(m_model->total()),
+                     QString::number(m_model->rowCount())));
 }
 
 void JournalPanel::disarmDeleteAll()
@@ -100,36 +92,31 @@ void JournalPanel::disarmDeleteAll()
 void JournalPanel::refresh()
 {
     disarmDeleteAll();
-    m_rows = m_store.rows();
-    applyFilter();
+    m_model->setEntries(m_store.rows());
+    if (m_model->rowCount() > 0)
+        m_list->setCurrentIndex(m_model->index(0));
     sayCount();
 }
 
 void JournalPanel::applyFilter()
 {
-    const std::string query = duel::searchFold(ui::toEngineText(m_filter->text()));
-    m_shown.clear();
-    QStringList lines;
-    for (std::size_t i = 0; i < m_rows.size(); ++i) {
-        if (!duel::journalMatches(m_rows[i].search, query))
-            continue;
-        m_shown.push_back(i);
-        lines.append(fromUtf8(dateText(m_rows[i].time)) + QStringLiteral(" · ")
-                     + fromUtf8(m_rows[i].title));
-    }
-    m_model->setStringList(lines);
-    if (!lines.isEmpty())
+    m_model->setFilter(m_filter->text());
+    if (m_model->rowCount() > 0)
         m_list->setCurrentIndex(m_model->index(0));
-    if (!m_rows.empty() && m_store.problem().isEmpty())
+    if (m_model->total() > 0 && m_store.problem().isEmpty())
         sayCount();
 }
 
-const JournalStore::Row *JournalPanel::current() const
+const duel::JournalEntry *JournalPanel::current() const
 {
-    const int at = m_list->currentIndex().row();
-    if (at < 0 || static_cast<std::size_t>(at) >= m_shown.size())
-        return nullptr;
-    return &m_rows[m_shown[static_cast<std::size_t>(at)]];
+    return m_model->entryAt(m_list->currentIndex().row());
+}
+
+void JournalPanel::select(const std::string &id)
+{
+    const int row = m_model->rowOf(id);
+    if (row >= 0)
+        m_list->setCurrentIndex(m_model->index(row));
 }
 
 QString JournalPanel::record(const duel::JournalEntry &entry)
@@ -143,7 +130,7 @@ QString JournalPanel::record(const duel::JournalEntry &entry)
 void JournalPanel::openCurrent()
 {
     disarmDeleteAll();
-    const JournalStore::Row *row = current();
+    const duel::JournalEntry *row = current();
     if (!row) {
         say(fromUtf8(form::kJournalChooseFirstText));
         return;
@@ -157,7 +144,7 @@ void JournalPanel::openCurrent()
 void JournalPanel::copyCurrent()
 {
     disarmDeleteAll();
-    const JournalStore::Row *row = current();
+    const duel::JournalEntry *row = current();
     if (!row) {
         say(fromUtf8(form::kJournalChooseFirstText));
         return;
@@ -174,7 +161,7 @@ void JournalPanel::copyCurrent()
 void JournalPanel::labelCurrent()
 {
     disarmDeleteAll();
-    const JournalStore::Row *row = current();
+    const duel::JournalEntry *row = current();
     if (!row) {
         say(fromUtf8(form::kJournalChooseFirstText));
         return;
@@ -185,17 +172,14 @@ void JournalPanel::labelCurrent()
         return;
     }
     refresh();
-    for (std::size_t i = 0; i < m_shown.size(); ++i) {
-        if (m_rows[m_shown[i]].id == id)
-            m_list->setCurrentIndex(m_model->index(static_cast<int>(i)));
-    }
+    select(id);
     say(fromUtf8(form::kJournalLabelledText));
 }
 
 void JournalPanel::deleteCurrent()
 {
     disarmDeleteAll();
-    const JournalStore::Row *row = current();
+    const duel::JournalEntry *row = current();
     if (!row) {
         say(fromUtf8(form::kJournalChooseFirstText));
         return;
@@ -206,8 +190,8 @@ void JournalPanel::deleteCurrent()
         return;
     }
     refresh();
-    if (!m_shown.empty())
-        m_list->setCurrentIndex(m_model->index(std::min(at, static_cast<int>(m_shown.size()) - 1)));
+    if (m_model->rowCount() > 0)
+        m_list->setCurrentIndex(m_model->index(std::min(at, m_model->rowCount() - 1)));
     say(fromUtf8(form::kJournalDeletedText));
 }
 

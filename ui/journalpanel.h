@@ -13,7 +13,7 @@ class QLabel;
 class QLineEdit;
 class QListView;
 class QPushButton;
-class QStringListModel;
+class JournalListModel;
 class QWidget;
 
 // The journal's overlay, wired to its controls (built from the layout table,
@@ -50,11 +50,9 @@ public:
     void exportJournal();
     void importJournal();
 
-    // An entry's time as the window shows it: "16.12.2026 21:04", local time.
-    static std::string dateText(std::int64_t time);
-
 private:
-    const JournalStore::Row *current() const;
+    const duel::JournalEntry *current() const;
+    void select(const std::string &id);
     void say(const QString &text);
     void sayCount();
     void disarmDeleteAll();
@@ -63,11 +61,9 @@ private:
     JournalStore &m_store;
     QLineEdit *m_filter;
     QListView *m_list;
-    QStringListModel *m_model;
+    JournalListModel *m_model;
     QLineEdit *m_label;
     QLabel *m_status;
     QPushButton *m_deleteAll;
-    std::vector<JournalStore::Row> m_rows;
-    std::vector<std::size_t> m_shown; // indices into m_rows, in the list's order
     bool m_deleteAllArmed = false;
 };

@@ -30,15 +30,16 @@ constexpr const char *kSchema1[] = {
     "log1 TEXT NOT NULL, log2 TEXT NOT NULL, post TEXT NOT NULL)",
 };
 
-// The second: the logs packed and compressed in one column (10,000 duels
-// of the longest logs in under 10 MB), the post made again from the entry
-// when needed, and the text the filter looks in kept with each entry.
+// The second keeps 10,000 duels of the longest logs, labels and words in
+// under 10 MB: the logs packed and compressed in one column, and none at all
+// for a verifiable duel, whose logs its secret, words and numbers replay; the
+// post is made again from the entry when needed.
 constexpr const char *kSchema2[] = {
     "CREATE TABLE entry (id TEXT NOT NULL UNIQUE, kind INTEGER NOT NULL, "
     "time INTEGER NOT NULL, duel_type INTEGER NOT NULL, fields TEXT NOT NULL, "
     "label TEXT NOT NULL, fingerprint TEXT NOT NULL, word1 TEXT NOT NULL, "
     "word2 TEXT NOT NULL, secret TEXT NOT NULL, message TEXT NOT NULL, "
-    "logs BLOB NOT NULL, search TEXT NOT NULL)",
+    "logs BLOB NOT NULL)",
     "CREATE INDEX entry_time ON entry (time)",
     "CREATE INDEX entry_secret ON entry (secret) WHERE kind = 1",
 };
@@ -72,8 +73,16 @@ std::array<std::string, 8> splitFields(const std::string &joined)
     return fields;
 }
 
+// The logs column: empty for an entry without logs and for a verifiable
+// duel whose logs replay exactly; otherwise both logs packed and compressed.
 QByteArray packedLogs(const duel::JournalEntry &entry)
 {
+    if (entry.log1.empty() && entry.log2.empty())
+        return QByteArray("");
+    if (const std::optional<duel::DuelReport> replay = duel::journalReplay(entry);
+        replay && replay->log1 == entry.log1 && replay->log2 == entry.log2
+        && replay->message == entry.message)
+        return QByteArray("");
     const std::string logs = duel::packLog(entry.log1) + '\n' + duel::packLog(entry.log2);
     return qCompress(QByteArray::fromStdString(logs), 9);
 }
@@ -93,7 +102,15 @@ std::optional<duel::JournalEntry> entryOf(const QSqlQuery &query)
     entry.word2 = utf8(query.value(8));
     entry.secret = utf8(query.value(9));
     entry.message = utf8(query.value(10));
-    const std::string logs = qUncompress(query.value(11).toByteArray()).toStdString();
+    const QByteArray stored = query.value(11).toByteArray();
+    if (stored.isEmpty()) {
+        if (std::optional<duel::DuelReport> replay = duel::journalReplay(entry)) {
+            entry.log1 = std::move(replay->log1);
+            entry.log2 = std::move(replay->log2);
+        }
+        return entry;
+    }
+    const std::string logs = qUncompress(stored).toStdString();
     const std::size_t lineBreak = logs.find('\n');
     if (lineBreak == std::string::npos)
         return std::nullopt;
@@ -288,7 +305,7 @@ bool JournalStore::prepareSchema()
     return true;
 }
 
-// From the first schema: each row's logs packed, its search text made, the
+// From the first schema: each row's logs packed (or left to replay), the
 // post dropped (it is made again from the entry). Runs inside the caller's
 // transaction.
 bool JournalStore::migrateFrom1()
@@ -310,8 +327,8 @@ bool JournalStore::migrateFrom1()
                                  "word1, word2, secret, message, log1, log2 FROM entry1")))
         return abort(old);
     QSqlQuery insert(db);
-    insert.prepare(QStringLiteral("INSERT INTO entry (%1, search) VALUES "
-                                  "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+    insert.prepare(QStringLiteral("INSERT INTO entry (%1) VALUES "
+                                  "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
                        .arg(QLatin1String(kColumns)));
     while (old.next()) {
         duel::JournalEntry entry;
@@ -325,11 +342,10 @@ bool JournalStore::migrateFrom1()
         entry.word2 = utf8(old.value(8));
         entry.secret = utf8(old.value(9));
         entry.message = utf8(old.value(10));
-        entry.fields = splitFields(utf8(old.value(4)));
         for (int column = 0; column < 11; ++column)
             insert.bindValue(column, old.value(column));
+        entry.fields = splitFields(utf8(old.value(4)));
         insert.bindValue(11, packedLogs(entry));
-        insert.bindValue(12, text(duel::journalSearchText(entry)));
         if (!insert.exec())
             return abort(insert);
     }
@@ -338,31 +354,40 @@ bool JournalStore::migrateFrom1()
     return true;
 }
 
-std::vector<JournalStore::Row> JournalStore::rows()
+std::vector<duel::JournalEntry> JournalStore::rows()
 {
-    std::vector<Row> rows;
+    std::vector<duel::JournalEntry> rows;
     if (!m_open)
         return rows;
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
     query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT id, kind, time, duel_type, fields, label, "
-                                   "fingerprint, word1, word2, secret, search FROM entry "
-                                   "ORDER BY time DESC, id"))) {
-        fail(QStringLiteral("Журнал не читается"), query.lastError().text());
+    // The texts come joined in one column (no text holds a control
+    // character): a full journal's list reads in half the time.
+    if (!query.exec(QStringLiteral(
+            "SELECT kind, time, duel_type, id || char(30) || fields || char(30) || label || "
+            "char(30) || fingerprint || char(30) || word1 || char(30) || word2 || char(30) || "
+            "secret || char(30) || message FROM entry ORDER BY time DESC, id"))) {
+        fail(QStringLiteral("Журнал не читается"), query.lastError());
         return rows;
     }
     while (query.next()) {
-        duel::JournalEntry entry;
-        entry.kind = static_cast<duel::JournalKind>(query.value(1).toInt());
-        entry.duelType = static_cast<duel::DuelKind>(query.value(3).toInt());
-        entry.fields = splitFields(utf8(query.value(4)));
-        entry.label = utf8(query.value(5));
-        entry.fingerprint = utf8(query.value(6));
-        entry.word1 = utf8(query.value(7));
-        entry.word2 = utf8(query.value(8));
-        entry.secret = utf8(query.value(9));
-        rows.push_back({utf8(query.value(0)), entry.kind, query.value(2).toLongLong(),
-                        duel::journalTitle(entry), entry.label, utf8(query.value(10))});
+        duel::JournalEntry &entry = rows.emplace_back();
+        entry.kind = static_cast<duel::JournalKind>(query.value(0).toInt());
+        entry.time = query.value(1).toLongLong();
+        entry.duelType = static_cast<duel::DuelKind>(query.value(2).toInt());
+        const std::string joined = utf8(query.value(3));
+        std::string *texts[] = {&entry.id,          nullptr,      &entry.label,
+                                &entry.fingerprint, &entry.word1, &entry.word2,
+                                &entry.secret,      &entry.message};
+        std::size_t start = 0;
+        for (std::string *text : texts) {
+            const std::size_t end = std::min(joined.find('\x1e', start), joined.size());
+            if (text)
+                *text = joined.substr(start, end - start);
+            else
+                entry.fields = splitFields(joined.substr(start, end - start));
+            start = end + 1;
+        }
     }
     return rows;
 }
@@ -372,8 +397,8 @@ bool JournalStore::write(const duel::JournalEntry &entry)
     if (const std::optional<std::string> problem = duel::journalEntryProblem(entry))
         return fail(QStringLiteral("Запись не сохранена"), text(*problem));
     QSqlQuery insert(QSqlDatabase::database(m_connection, false));
-    insert.prepare(QStringLiteral("INSERT OR REPLACE INTO entry (%1, search) VALUES "
-                                  "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+    insert.prepare(QStringLiteral("INSERT OR REPLACE INTO entry (%1) VALUES "
+                                  "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
                        .arg(QLatin1String(kColumns)));
     std::string fields;
     for (std::size_t i = 0; i < entry.fields.size(); ++i) {
@@ -385,7 +410,7 @@ bool JournalStore::write(const duel::JournalEntry &entry)
         text(entry.id), static_cast<int>(entry.kind), QVariant::fromValue<qint64>(entry.time),
         static_cast<int>(entry.duelType), text(fields), text(entry.label),
         text(entry.fingerprint), text(entry.word1), text(entry.word2), text(entry.secret),
-        text(entry.message), packedLogs(entry), text(duel::journalSearchText(entry))};
+        text(entry.message), packedLogs(entry)};
     for (int i = 0; i < static_cast<int>(std::size(values)); ++i)
         insert.bindValue(i, values[i]);
     if (!insert.exec())

@@ -42,17 +42,9 @@ public:
     // Where a damaged file was set aside on opening; empty when none was.
     QString setAsidePath() const { return m_setAside; }
 
-    // One entry of the list: enough to show and filter it.
-    struct Row {
-        std::string id;
-        duel::JournalKind kind = duel::JournalKind::Played;
-        qint64 time = 0;
-        std::string title;  // duel::journalTitle
-        std::string label;
-        std::string search; // duel::journalSearchText
-    };
-    // Every entry, newest first.
-    std::vector<Row> rows();
+    // Every entry, newest first, without its logs: what the list shows and
+    // filters.
+    std::vector<duel::JournalEntry> rows();
 
     // Adds `entry`, or replaces the one with its id, then drops the oldest
     // played duels beyond duel::kJournalPlayedLimit. False when it could not.

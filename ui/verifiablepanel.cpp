@@ -1,7 +1,7 @@
 #include "verifiablepanel.h"
 
 #include "controllookup.h"
-#include "journalpanel.h"
+#include "journallistmodel.h"
 #include "journalstore.h"
 #include "utf8.h"
 
@@ -191,7 +191,7 @@ void VerifiablePanel::checkPost()
     QString answer = fromUtf8(check.message);
     if (check.duel) {
         const std::optional<std::string> note = duel::ownWordNote(
-            *check.duel, m_journal.entries(duel::JournalKind::PlayerWord), JournalPanel::dateText);
+            *check.duel, m_journal.entries(duel::JournalKind::PlayerWord), JournalListModel::dateText);
         if (note)
             answer += QLatin1Char(' ') + fromUtf8(*note);
     }

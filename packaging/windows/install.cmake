@@ -5,15 +5,18 @@
 
 install(TARGETS quorvane RUNTIME DESTINATION .)
 
-# Qt's plugins: the Windows platform and the native style.
+# Qt's plugins: the Windows platform, the native style and the SQLite
+# driver the journal is kept with (SQLite itself is inside it).
 get_target_property(qt_core_dll Qt6::Core IMPORTED_LOCATION_RELEASE)
 get_filename_component(qt_bin ${qt_core_dll} DIRECTORY)
 get_filename_component(qt_prefix ${qt_bin} DIRECTORY)
 set(QUORVANE_QT_PLUGINS
     ${qt_prefix}/plugins/platforms/qwindows.dll
-    ${qt_prefix}/plugins/styles/qwindowsvistastyle.dll)
+    ${qt_prefix}/plugins/styles/qwindowsvistastyle.dll
+    ${qt_prefix}/plugins/sqldrivers/qsqlite.dll)
 install(FILES ${qt_prefix}/plugins/platforms/qwindows.dll DESTINATION platforms)
 install(FILES ${qt_prefix}/plugins/styles/qwindowsvistastyle.dll DESTINATION styles)
+install(FILES ${qt_prefix}/plugins/sqldrivers/qsqlite.dll DESTINATION sqldrivers)
 
 # Where the DLLs come from: Qt, libjpeg-turbo and the MinGW-w64 runtime.
 get_target_property(jpeg_library JPEG::JPEG IMPORTED_LOCATION_RELEASE)
@@ -70,8 +73,8 @@ set(licences ${CMAKE_BINARY_DIR}/licences)
 file(READ /usr/share/common-licenses/LGPL-3 lgpl3)
 file(READ /usr/share/common-licenses/GPL-3 gpl3)
 file(WRITE ${licences}/Qt.txt
-"Qt ${Qt6_VERSION} (Qt6Core, Qt6Gui, Qt6Widgets, Qt6Concurrent and the platform and
-style plugins) is used under the GNU Lesser General Public License version 3,
+"Qt ${Qt6_VERSION} (Qt6Core, Qt6Gui, Qt6Widgets, Qt6Concurrent, Qt6Sql and the platform,
+style and SQLite driver plugins) is used under the GNU Lesser General Public License version 3,
 below, followed by the GNU General Public License version 3 that it builds on.
 You may replace these DLLs with your own build of Qt.
 
@@ -100,9 +103,18 @@ ${gcc_copyright}
 
 ${mingw_copyright}")
 
+execute_process(COMMAND dpkg-query -W -f=\${Version} libsqlite3-dev
+    OUTPUT_VARIABLE sqlite_debian_version)
+file(READ /usr/share/doc/libsqlite3-0/copyright sqlite_copyright)
+file(WRITE ${licences}/SQLite.txt
+"SQLite (inside sqldrivers/qsqlite.dll), built from Debian's sqlite3 source package,
+version ${sqlite_debian_version}. SQLite is in the public domain; Debian's notes follow.
+
+${sqlite_copyright}")
+
 include(${PROJECT_SOURCE_DIR}/cmake/MbedTlsLicence.cmake)
 quorvane_write_mbedtls_licence(${licences}/Mbed-TLS.txt quorvane.exe)
 
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
 install(FILES ${licences}/Qt.txt ${licences}/libjpeg-turbo.txt ${licences}/MinGW-w64-runtime.txt
-    ${licences}/Mbed-TLS.txt DESTINATION licences)
+    ${licences}/Mbed-TLS.txt ${licences}/SQLite.txt DESTINATION licences)
