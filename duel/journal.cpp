@@ -1,5 +1,6 @@
 #include "journal.h"
 
+#include "hash.h"
 #include "utf8.h"
 #include "validation.h"
 #include "words.h"
@@ -186,13 +187,9 @@ std::optional<std::size_t> wordIndex(const std::string_view (&words)[N], std::st
     return std::nullopt;
 }
 
-// One entry line's fields, or why it is not one.
-struct LineRead {
-    std::optional<JournalEntry> entry;
-    std::string problem;
-};
+} // namespace
 
-LineRead readEntryLine(std::string_view line)
+JournalLineRead readJournalLine(std::string_view line)
 {
     std::vector<std::string> fields;
     for (std::size_t start = 0;;) {
@@ -235,6 +232,8 @@ LineRead readEntryLine(std::string_view line)
         return {std::nullopt, std::move(*problem)};
     return {std::move(entry), {}};
 }
+
+namespace {
 
 std::string_view withoutCarriageReturn(std::string_view line)
 {
@@ -514,31 +513,39 @@ std::optional<std::string> unpackLog(std::string_view packed)
     return log;
 }
 
+std::string playerWordId(std::string_view fingerprint, int player)
+{
+    std::string key = "word\n" + normalFingerprint(fingerprint) + "\n" + std::to_string(player);
+    return hexText(sha256(bytesOf(key))).substr(0, 32);
+}
+
+std::string journalLine(const JournalEntry &entry)
+{
+    std::string line;
+    escapeInto(line, entry.id);
+    line += '\t';
+    line += kKindWords[index(entry.kind)];
+    line += '\t' + std::to_string(entry.time) + '\t';
+    line += kTypeWords[index(entry.duelType)];
+    for (const std::string &field : entry.fields) {
+        line += '\t';
+        escapeInto(line, field);
+    }
+    for (const std::string *text : {&entry.log1, &entry.log2, &entry.message, &entry.label,
+                                    &entry.fingerprint, &entry.word1, &entry.word2,
+                                    &entry.secret}) {
+        line += '\t';
+        escapeInto(line, *text);
+    }
+    return line;
+}
+
 std::string writeJournalFile(const std::vector<JournalEntry> &entries)
 {
     std::string file(kFileHeader);
     file += std::to_string(kJournalFileVersion) + '\n';
-    for (const JournalEntry &entry : entries) {
-        const std::string_view fixed[] = {entry.id, kKindWords[index(entry.kind)]};
-        for (const std::string_view field : fixed) {
-            escapeInto(file, field);
-            file += '\t';
-        }
-        file += std::to_string(entry.time) + '\t';
-        file += kTypeWords[index(entry.duelType)];
-        const std::string *texts[] = {&entry.log1,  &entry.log2,        &entry.message,
-                                      &entry.label, &entry.fingerprint, &entry.word1,
-                                      &entry.word2, &entry.secret};
-        for (const std::string &field : entry.fields) {
-            file += '\t';
-            escapeInto(file, field);
-        }
-        for (const std::string *text : texts) {
-            file += '\t';
-            escapeInto(file, *text);
-        }
-        file += '\n';
-    }
+    for (const JournalEntry &entry : entries)
+        file += journalLine(entry) + '\n';
     file += std::string(kFileEnd) + std::to_string(entries.size()) + '\n';
     return file;
 }
@@ -583,7 +590,7 @@ JournalFileRead readJournalFile(std::string_view file)
         }
         if (lineEnd == std::string_view::npos)
             break;
-        LineRead entry = readEntryLine(line);
+        JournalLineRead entry = readJournalLine(line);
         if (!entry.entry)
             return fail("Файл журнала повреждён в строке " + std::to_string(lineNumber) + ": "
                         + entry.problem + ".");

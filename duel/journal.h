@@ -115,6 +115,21 @@ std::optional<std::string> ownWordNote(const VerifiableDuel &checked,
 std::string packLog(std::string_view log);
 std::optional<std::string> unpackLog(std::string_view packed);
 
+// The id of a player's word for `fingerprint` (however its case and spaces
+// were typed): one entry for each fingerprint and player, so that the word
+// last given replaces the one before, and two copies of it never merge into
+// two entries.
+std::string playerWordId(std::string_view fingerprint, int player);
+
+// One entry as one line of the export file (no line break), and back: the
+// entry, or nothing with `problem` saying why.
+std::string journalLine(const JournalEntry &entry);
+struct JournalLineRead {
+    std::optional<JournalEntry> entry;
+    std::string problem;
+};
+JournalLineRead readJournalLine(std::string_view line);
+
 // The export file, version 1 (docs/journal-format.md): a header line, one
 // line an entry of tab-separated fields with \\, \t, \n and \r escaped, and
 // an end line that counts them.

@@ -80,6 +80,27 @@ TEST(Journal, EveryKindOfEntryComesBackFromTheExportFile)
     EXPECT_EQ(read.entries, entries);
 }
 
+TEST(Journal, OneLineAnEntryAsTheFileWritesIt)
+{
+    for (const JournalEntry &entry : {played(), pending(), playerWord()}) {
+        const std::string line = duel::journalLine(entry);
+        EXPECT_EQ(line.find('\n'), std::string::npos);
+        EXPECT_EQ(duel::readJournalLine(line).entry, entry);
+    }
+    EXPECT_EQ(duel::readJournalLine("x\tplayed").problem, "2 полей вместо 20");
+}
+
+TEST(Journal, APlayersWordHasOneIdForAFingerprintHoweverTyped)
+{
+    const std::string fingerprint = pending().fingerprint;
+    std::string lower = fingerprint;
+    for (char &c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_EQ(duel::playerWordId(" " + lower + " ", 2), duel::playerWordId(fingerprint, 2));
+    EXPECT_NE(duel::playerWordId(fingerprint, 1), duel::playerWordId(fingerprint, 2));
+    EXPECT_EQ(duel::playerWordId(fingerprint, 1).size(), 32u);
+}
+
 TEST(Journal, AFileWithWindowsLineEndsAndAByteOrderMarkReads)
 {
     std::string file = duel::writeJournalFile({played(), pending()});

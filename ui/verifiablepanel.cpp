@@ -5,7 +5,6 @@
 #include "journalstore.h"
 #include "utf8.h"
 
-#include "duel/hash.h"
 #include "duel/verifiable.h"
 #include "form/journaltext.h"
 #include "form/verifytext.h"
@@ -126,10 +125,7 @@ void VerifiablePanel::recordPlayerWord(int player)
     std::optional<duel::JournalEntry> entry = m_window.newEntry(duel::JournalKind::PlayerWord);
     if (!entry)
         return;
-    const std::string key =
-        "word\n" + toEngineText(m_fingerprint->text().trimmed().toLower()) + "\n"
-        + std::to_string(player);
-    entry->id = duel::hexText(duel::sha256(duel::bytesOf(key))).substr(0, 32);
+    entry->id = duel::playerWordId(fingerprint, player);
     entry->fingerprint = fingerprint;
     (player == 1 ? entry->word1 : entry->word2) = word;
     if (const std::optional<duel::JournalEntry> kept = m_journal.entry(entry->id);
