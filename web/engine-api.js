@@ -8,7 +8,10 @@
 // the fields describe, the same text for the same duel however written); for
 // a verifiable duel, 'verified' (play it), 'newSecret', 'word' (suggest one)
 // or 'check' (a post), with its texts in `extra`: secret, fingerprint, word 1,
-// word 2, post. The odds in steps, so that the worker can look up between
+// word 2, post. For the journal, 'journalEntry' (a new entry: those texts,
+// then its id, kind, time, label, logs and message), 'journalOpen' (an
+// entry's line, as the post), 'journalRead' (an export file, as the post) and
+// 'journalWrite' (entries' lines, one a line, as the post). The odds in steps, so that the worker can look up between
 // them (see engine.cpp): 'oddsBegin', then engine._quorvane_odds_play(batch)
 // batch by batch until engine._quorvane_odds_done(), then 'oddsAnswer'.
 //
@@ -53,7 +56,11 @@ function quorvaneAsk(engine, op, kind, fields, extra = []) {
                        setup: engine._quorvane_setup, verified: engine._quorvane_verified_duel,
                        newSecret: engine._quorvane_new_secret,
                        word: engine._quorvane_suggest_word,
-                       check: engine._quorvane_check_post }[op];
+                       check: engine._quorvane_check_post,
+                       journalEntry: engine._quorvane_journal_entry,
+                       journalOpen: engine._quorvane_journal_open,
+                       journalRead: engine._quorvane_journal_read,
+                       journalWrite: engine._quorvane_journal_write }[op];
         reply = engine.UTF8ToString(call(kind));
     } catch {
         return { failed: true, stopped: true };

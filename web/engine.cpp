@@ -9,6 +9,7 @@
 
 #include "duel/diceroller.h"
 #include "duel/duel.h"
+#include "duel/journal.h"
 #include "duel/odds.h"
 #include "duel/oddsreport.h"
 #include "duel/validation.h"
@@ -20,8 +21,11 @@
 
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,8 +50,11 @@ std::array<std::string, kFieldCount> &fields()
 }
 
 // The verifiable duel's texts: the secret, the fingerprint, the two words,
-// and a post to check.
-constexpr int kTextCount = 5;
+// and a post to check (or a journal's file or lines); then a journal entry's
+// own: its id, kind ("played", "pending", "word"), time (milliseconds since
+// 1970 UTC), label, two logs and message.
+constexpr int kTextCount = 12;
+enum Text { Secret, Fingerprint, Word1, Word2, Post, Id, Kind, Time, Label, Log1, Log2, Message };
 std::array<std::string, kTextCount> &texts()
 {
     static std::array<std::string, kTextCount> all;
@@ -243,6 +250,60 @@ const char *finishedOddsAnswer()
     return oddsAnswer(odds);
 }
 
+// An entry's time as the page shows it: "16.12.2026 21:04", the browser's
+// local time.
+std::string dateText(std::int64_t time)
+{
+    const std::time_t seconds = static_cast<std::time_t>(time / 1000);
+    std::tm local{};
+    if (!localtime_r(&seconds, &local))
+        return {};
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d.%02d.%04d %02d:%02d", local.tm_mday,
+                  local.tm_mon + 1, local.tm_year + 1900, local.tm_hour, local.tm_min);
+    return text;
+}
+
+// What the page keeps of an entry and shows of it: its line (the export
+// file's, which the engine alone reads and writes), what its list and
+// filter need, and with `whole` its texts to open it back into the form.
+void entryJson(Json &json, const duel::JournalEntry &entry, bool whole)
+{
+    constexpr std::string_view kKinds[] = {"played", "pending", "word"};
+    json.open('{');
+    json.key("id").value(entry.id);
+    json.key("kind").value(kKinds[static_cast<std::size_t>(entry.kind)]);
+    json.key("time").value(static_cast<double>(entry.time));
+    json.key("secret").value(entry.secret);
+    json.key("line").value(duel::journalLine(entry));
+    json.key("title").value(dateText(entry.time) + " · " + duel::journalTitle(entry));
+    json.key("search").value(duel::journalSearchText(entry));
+    json.key("label").value(entry.label);
+    if (whole) {
+        json.key("type").value(static_cast<double>(entry.duelType));
+        json.key("fields").open('[');
+        for (const std::string &field : entry.fields)
+            json.value(field);
+        json.close(']');
+        for (const auto &[name, text] :
+             {std::pair{"fingerprint", &entry.fingerprint}, {"word1", &entry.word1},
+              {"word2", &entry.word2}, {"log1", &entry.log1}, {"log2", &entry.log2},
+              {"message", &entry.message}})
+            json.key(name).value(*text);
+        json.key("forum").value(duel::journalForumText(entry));
+        json.key("post").value(duel::journalPostText(entry));
+    }
+    json.close('}');
+}
+
+const char *errorAnswer(std::string_view error)
+{
+    Json json;
+    json.open('{');
+    json.key("error").value(error);
+    return answer(json.close('}'));
+}
+
 } // namespace
 
 extern "C" {
@@ -359,9 +420,8 @@ EMSCRIPTEN_KEEPALIVE const char *quorvane_odds_answer()
     return finishedOddsAnswer();
 }
 
-// Makes text `index` of the verifiable duel (0 the secret, 1 the
-// fingerprint, 2 and 3 the words, 4 a post) `length` bytes long and returns
-// where the page writes its UTF-8; null for a bad index.
+// Makes text `index` (see Text) `length` bytes long and returns where the
+// page writes its UTF-8; null for a bad index.
 EMSCRIPTEN_KEEPALIVE char *quorvane_text(int index, int length)
 {
     return resized(texts(), index, length);
@@ -425,14 +485,121 @@ EMSCRIPTEN_KEEPALIVE const char *quorvane_verified_duel(int kind)
     return answer(json.close('}'));
 }
 
-// Checks the post in text 4: {"authentic": 1 or 0, "message"}.
+// Checks the post in text 4: {"authentic": 1 or 0, "message"}. The
+// journal's lines of the user's own words (text 5, one a line) add to the
+// message whether the post's fingerprint and word are the ones recorded.
 EMSCRIPTEN_KEEPALIVE const char *quorvane_check_post()
 {
-    const duel::PostCheck check = duel::checkPost(texts()[4]);
+    const duel::PostCheck check = duel::checkPost(texts()[Post]);
+    std::string message = check.message;
+    if (check.duel) {
+        std::vector<duel::JournalEntry> words;
+        const std::string_view lines = texts()[Id];
+        for (std::size_t start = 0; start < lines.size();) {
+            const std::size_t end = std::min(lines.find('\n', start), lines.size());
+            if (auto read = duel::readJournalLine(lines.substr(start, end - start)); read.entry)
+                words.push_back(std::move(*read.entry));
+            start = end + 1;
+        }
+        if (const auto note = duel::ownWordNote(*check.duel, words, dateText))
+            message += ' ' + *note;
+    }
     Json json;
     json.open('{');
     json.key("authentic").value(check.authentic ? 1.0 : 0.0);
-    json.key("message").value(check.message);
+    json.key("message").value(message);
+    return answer(json.close('}'));
+}
+
+// A new journal entry of the fields and type `kind`, from texts Id to
+// Message and the verifiable texts: what the page keeps of it (see
+// entryJson), or {"error"}. A new played or pending duel takes a new id
+// when text Id is empty; a player's word takes its fingerprint's, and needs
+// a fingerprint.
+EMSCRIPTEN_KEEPALIVE const char *quorvane_journal_entry(int kind)
+{
+    const auto &t = texts();
+    constexpr std::string_view kKinds[] = {"played", "pending", "word"};
+    duel::JournalEntry entry;
+    const auto *found = std::find(std::begin(kKinds), std::end(kKinds), t[Kind]);
+    if (found == std::end(kKinds) || kind < 0 || kind > 2)
+        return errorAnswer("unknown kind");
+    entry.kind = static_cast<duel::JournalKind>(found - std::begin(kKinds));
+    entry.duelType = static_cast<duel::DuelKind>(kind);
+    entry.fields = fields();
+    entry.time = std::atoll(t[Time].c_str());
+    entry.secret = t[Secret];
+    entry.fingerprint = t[Fingerprint];
+    entry.word1 = t[Word1];
+    entry.word2 = t[Word2];
+    entry.label = t[Label];
+    entry.log1 = t[Log1];
+    entry.log2 = t[Log2];
+    entry.message = t[Message];
+    entry.id = t[Id];
+    if (entry.kind == duel::JournalKind::PlayerWord) {
+        if (!duel::isFingerprint(entry.fingerprint))
+            return errorAnswer(duel::kBadFingerprintText);
+        entry.id = duel::playerWordId(entry.fingerprint, entry.word1.empty() ? 2 : 1);
+    } else if (entry.id.empty()) {
+        duel::SystemRandomSource random;
+        const std::optional<std::string> id = duel::makeJournalId(random);
+        if (!id)
+            return errorAnswer(duel::kNoRandomText);
+        entry.id = *id;
+    }
+    if (const std::optional<std::string> problem = duel::journalEntryProblem(entry))
+        return errorAnswer(*problem);
+    Json json;
+    entryJson(json, entry, false);
+    return answer(json);
+}
+
+// An entry kept by the page, its line in text 4, read whole to open it
+// again (see entryJson), or {"error"}.
+EMSCRIPTEN_KEEPALIVE const char *quorvane_journal_open()
+{
+    duel::JournalLineRead read = duel::readJournalLine(texts()[Post]);
+    if (!read.entry)
+        return errorAnswer(read.problem);
+    Json json;
+    entryJson(json, *read.entry, true);
+    return answer(json);
+}
+
+// An export file in text 4, read: {"entries": [...]} (see entryJson), or
+// {"error"} with the one line that says what is wrong with it.
+EMSCRIPTEN_KEEPALIVE const char *quorvane_journal_read()
+{
+    const duel::JournalFileRead read = duel::readJournalFile(texts()[Post]);
+    if (!read.error.empty())
+        return errorAnswer(read.error);
+    Json json;
+    json.open('{');
+    json.key("entries").open('[');
+    for (const duel::JournalEntry &entry : read.entries)
+        entryJson(json, entry, false);
+    json.close(']');
+    return answer(json.close('}'));
+}
+
+// The export file of the entries whose lines are in text 4, one a line:
+// {"file"}, or {"error"} when a line is not an entry's.
+EMSCRIPTEN_KEEPALIVE const char *quorvane_journal_write()
+{
+    std::vector<duel::JournalEntry> entries;
+    const std::string_view lines = texts()[Post];
+    for (std::size_t start = 0; start < lines.size();) {
+        const std::size_t end = std::min(lines.find('\n', start), lines.size());
+        duel::JournalLineRead read = duel::readJournalLine(lines.substr(start, end - start));
+        if (!read.entry)
+            return errorAnswer(read.problem);
+        entries.push_back(std::move(*read.entry));
+        start = end + 1;
+    }
+    Json json;
+    json.open('{');
+    json.key("file").value(duel::writeJournalFile(entries));
     return answer(json.close('}'));
 }
 
