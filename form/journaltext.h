@@ -33,5 +33,37 @@ inline constexpr std::string_view kJournalPendingOpenedText =
 // The export file's name as offered, and its kind in the file chooser.
 inline constexpr std::string_view kJournalFileName = "quorvane-journal.txt";
 inline constexpr std::string_view kJournalFileFilter = "Журнал Quorvane (*.txt)";
+// The page's journal, where the browser keeps no data for it (private
+// browsing, storage turned off, no room).
+inline constexpr std::string_view kJournalUnavailableText =
+    "Журнал недоступен: браузер не даёт странице хранить данные. Дуэли и шансы работают как "
+    "обычно.";
+// The page lists the newest entries that match, up to this many.
+inline constexpr int kJournalPageListed = 100;
+inline constexpr std::string_view kJournalMoreText =
+    "Показаны %2 самых новых из %1 найденных: уточните поиск, чтобы увидеть остальные.";
+
+// The texts above by the names the web page's template gives them.
+struct JournalText {
+    std::string_view name;
+    std::string_view text;
+};
+inline constexpr JournalText kJournalTexts[] = {
+    {"count", kJournalCountText},
+    {"empty", kJournalEmptyText},
+    {"chooseFirst", kJournalChooseFirstText},
+    {"deleted", kJournalDeletedText},
+    {"confirmDeleteAll", kJournalConfirmDeleteAllText},
+    {"deletedAll", kJournalDeletedAllText},
+    {"labelled", kJournalLabelledText},
+    {"exported", kJournalExportedText},
+    {"imported", kJournalImportedText},
+    {"unreadable", kJournalFileUnreadableText},
+    {"notKept", kJournalNotKeptText},
+    {"pendingOpened", kJournalPendingOpenedText},
+    {"fileName", kJournalFileName},
+    {"unavailable", kJournalUnavailableText},
+    {"more", kJournalMoreText},
+};
 
 } // namespace form

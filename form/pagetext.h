@@ -30,11 +30,12 @@ inline constexpr PageText kPageTexts[] = {
                        "этой дуэли:"},
     // Switches the fields' on-screen keyboard from digits to letters and signs.
     {"lettersKeyboard", "Клавиатура с буквами"},
-    // What the corner buttons do, written beside "%", "...", "?" and "#" on a phone.
+    // What the corner buttons do, written beside "%", "...", "?", "#" and "Ж" on a phone.
     {"oddsHint", "Шансы"},
     {"aboutHint", "О программе"},
     {"helpHint", "Справка"},
     {"verifyHint", "Проверка"},
+    {"journalHint", "Журнал"},
     // Copies the address of the verifiable duel just played, its secret
     // included: the page's own address never holds the secret.
     {"copyDuelLink", "Копировать ссылку на сыгранную дуэль"},

@@ -6,6 +6,7 @@
 import { copyText } from './copy.js';
 import { readDuelLink, duelLinkQuery } from './duel-link.js';
 import { EngineHere, EngineWorker, askFirst } from './engine-client.js';
+import { Journal, entryTexts } from './journal.js';
 import { drawOddsChart, fillLegend } from './odds-chart.js';
 import { Overlays } from './overlays.js';
 import { Verifiable } from './verifiable.js';
@@ -131,6 +132,9 @@ async function calculate(event) {
             result.textContent = after[index];
     });
     bringIntoView(answer.log1 ? $('logs') : $('messageRow'));
+    if (answer.log1)
+        keepAfterPaint(entryTexts({ kind: 'played', log1: answer.log1, log2: answer.log2,
+                                    message: answer.message }));
     if (again.some((repeated) => repeated)) {
         await pause();
         if (calculation !== calculations)
@@ -140,6 +144,45 @@ async function calculate(event) {
                 result.textContent = after[index];
         });
     }
+}
+
+// ---- The journal ----
+
+// The journal, read and written on the page's own engine.
+const askHere = (op, extra = [], kind = checkedKind(), texts = fieldTexts()) =>
+    askFirst(forDuels, op, kind, texts, extra);
+const journal = new Journal({
+    ask: askHere,
+    open: openJournalEntry,
+});
+
+// Kept once the logs are on the screen: the entry is made at once (from the
+// fields as they are), and written after the next frame is painted.
+function keepAfterPaint(texts) {
+    const made = askHere('journalEntry', texts);
+    requestAnimationFrame(() => setTimeout(async () => journal.keep(await made), 0));
+}
+
+// An entry opened from the journal: its duel back in the form, a pending
+// duel or a player's word in the verifiable duel's overlay.
+function openJournalEntry(entry) {
+    kinds[entry.type].checked = true;
+    entry.fields.forEach((text, index) => {
+        fields[index].value = text;
+    });
+    overlays.close();
+    if (entry.kind === 'played') {
+        log1.textContent = entry.log1;
+        log2.textContent = entry.log2;
+        message.textContent = entry.message;
+    }
+    verifiable.duelChanged();
+    updateAddressSoon();
+    prepareOdds();
+    if (entry.secret || entry.kind === 'word')
+        verifiable.showEntry(entry);
+    if (entry.kind !== 'played')
+        openVerifiable();
 }
 
 // ---- Copying the logs ----
@@ -300,6 +343,7 @@ const verifiable = new Verifiable({
     },
     open: openVerifiable,
     changed: updateAddressSoon,
+    journal,
     link: (texts) => location.origin + location.pathname
         + duelLinkQuery(fieldTexts(), checkedKind(), texts),
 });
@@ -331,11 +375,17 @@ $('ForHelp').addEventListener('click', () => {
     overlays.show($('HelpPanel'), $('ForHelp'));
 });
 $('btnVerify').addEventListener('click', openVerifiable);
+$('btnJournal').addEventListener('click', () => {
+    movedOnFromOdds = true;
+    overlays.show($('JournalPanel'), $('btnJournal'));
+    journal.refresh();
+});
 $('btn3').addEventListener('click', () => {
     movedOnFromOdds = true;
     overlays.show($('AboutPanel'), $('btn3'));
 });
-for (const id of ['ForOddsClose', 'ForVerifyClose', 'ForHelpClose', 'ForAboutClose'])
+for (const id of ['ForOddsClose', 'ForVerifyClose', 'ForJournalClose', 'ForHelpClose',
+                  'ForAboutClose'])
     $(id).addEventListener('click', () => overlays.close());
 $('copyLog1').addEventListener('click', () => copy(log1.textContent));
 $('copyLog2').addEventListener('click', () => copy(log2.textContent));

@@ -12,6 +12,7 @@
 //   {{input:NAME}}        a parameter field's attributes: id, value, length limit, name
 //   {{parameter-fields}}  the parameter fields' ids in the engine's order, as JSON
 //   {{page:NAME}}         one of the page's own texts (form/pagetext.h)
+//   {{journal:NAME}}      one of the journal's texts (form/journaltext.h)
 //   {{versioned:FILE}}    FILE's address with a mark of its contents, "FILE?v=…", so
 //                         that no browser keeps an older copy under that address
 //                         (FILE is read from the output's folder)
@@ -31,6 +32,7 @@
 #include "form/colours.h"
 #include "form/formlayout.h"
 #include "form/helptext.h"
+#include "form/journaltext.h"
 #include "form/pagetext.h"
 #include "form/verifytext.h"
 
@@ -191,6 +193,13 @@ std::optional<std::string> expand(std::string_view placeholder)
         if (what == "page") {
             const std::string_view text = form::pageText(name);
             return text.empty() ? std::nullopt : std::optional(escaped(text));
+        }
+        if (what == "journal") {
+            for (const form::JournalText &entry : form::kJournalTexts) {
+                if (entry.name == name)
+                    return escaped(entry.text);
+            }
+            return std::nullopt;
         }
         const form::ControlSpec *control = controlNamed(name);
         const form::AccessibleText *accessible = accessibleTextOf(name);

@@ -13,15 +13,16 @@
 
 import { copyText } from './copy.js';
 import { readVerifiableLink } from './duel-link.js';
+import { entryTexts } from './journal.js';
 
 const $ = (id) => document.getElementById(id);
 
 export class Verifiable {
     // `page`: {ask(op, extra), showReport(answer), open(), changed(),
-    // link(texts)} — ask the engine with the fields and duel type as they
-    // are, show a duel's logs in the page's results, open the overlay, say
-    // that the texts of the address have changed, and make the address of
-    // the fields' duel with the verifiable texts `texts`.
+    // link(texts), journal} — ask the engine with the fields and duel type as
+    // they are, show a duel's logs in the page's results, open the overlay,
+    // say that the texts of the address have changed, make the address of
+    // the fields' duel with the verifiable texts `texts`, and the journal.
     constructor(page) {
         this.page = page;
         this.panel = $('VerifyPanel');
@@ -54,6 +55,37 @@ export class Verifiable {
                 this.page.changed();
             });
         }
+        // A word typed for someone else's fingerprint is the player's part.
+        this.words.forEach((input, player) => {
+            input.addEventListener('change', () => this.keepWord(player));
+        });
+    }
+
+    // Keeps the player's word for the fingerprint in the overlay, when the
+    // user is a player (no secret here: the keeper has one): one entry for
+    // each fingerprint and player.
+    async keepWord(player) {
+        const word = this.words[player].value;
+        const fingerprint = this.fingerprint.value.trim();
+        if (!word || !fingerprint || this.secret.value.trim())
+            return;
+        const answer = await this.page.ask('journalEntry', entryTexts({
+            kind: 'word', fingerprint, word1: player === 0 ? word : '',
+            word2: player === 1 ? word : '' }));
+        if (!answer.error)
+            await this.page.journal.keep(answer);
+    }
+
+    // Fills the overlay from a journal entry.
+    showEntry(entry) {
+        this.secret.value = entry.secret;
+        this.fingerprint.value = entry.fingerprint;
+        this.words[0].value = entry.word1;
+        this.words[1].value = entry.word2;
+        this.post.value = entry.kind === 'played' ? entry.post
+            : entry.kind === 'pending' ? entry.forum : '';
+        this.setRevealed(false);
+        this.say(entry.kind === 'pending' ? $('JournalPanel').dataset.pendingOpened : '');
     }
 
     setRevealed(revealed) {
@@ -118,7 +150,12 @@ export class Verifiable {
         this.post.value = answer.announcement;
         this.setRevealed(false);
         this.page.changed();
-        this.say(this.status.dataset.newSecret);
+        // Kept at once: a secret lost before its reveal cannot be made again.
+        const entry = await this.page.ask('journalEntry', entryTexts({
+            kind: 'pending', secret: answer.secret, fingerprint: answer.fingerprint }));
+        const problem = await this.page.journal.keep(entry);
+        this.say(this.status.dataset.newSecret
+                 + (problem ? ` ${$('JournalPanel').dataset.notKept}${problem}` : ''));
     }
 
     async suggestWord(player) {
@@ -128,6 +165,7 @@ export class Verifiable {
         this.words[player].value = answer.word;
         this.setRevealed(false);
         this.page.changed();
+        await this.keepWord(player);
     }
 
     async play() {
@@ -149,10 +187,19 @@ export class Verifiable {
             this.played.set(secret, words);
         this.say(this.played.get(secret) === words ? this.status.dataset.played
                                                    : this.status.dataset.secretReused);
+        // The played duel takes the place of its pending entry, label and all.
+        const pending = await this.page.journal.pendingWithSecret(secret);
+        const entry = await this.page.ask('journalEntry', entryTexts({
+            kind: 'played', id: pending?.id ?? '', label: pending?.label ?? '',
+            secret: this.secret.value.trim(), fingerprint: this.fingerprint.value,
+            word1: this.words[0].value, word2: this.words[1].value, log1: answer.log1,
+            log2: answer.log2, message: answer.message }));
+        requestAnimationFrame(() => setTimeout(() => this.page.journal.keep(entry), 0));
     }
 
     async checkPost() {
-        const answer = await this.page.ask('check', ['', '', '', '', this.check.value]);
+        const words = await this.page.journal.wordLines();
+        const answer = await this.page.ask('check', ['', '', '', '', this.check.value, words]);
         if (!answer.failed)
             this.say(answer.message);
     }

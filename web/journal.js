@@ -1,0 +1,480 @@
+// The journal of duels on the page: every duel played, a keeper's pending
+// secret and a player's word, kept in the browser's own database
+// (IndexedDB), never sent anywhere; and its overlay, to find, open, copy,
+// name, delete, export and import them. The engine makes and reads every
+// entry (its line of the export file) and every text shown; this module
+// stores the lines, with what the list needs beside them.
+//
+//   const journal = new Journal(page);     // see the constructor
+//   await journal.keep(answer);            // an entry the engine made
+
+import { copyText } from './copy.js';
+
+const $ = (id) => document.getElementById(id);
+
+// The most played duels kept, as in the window; pending duels and players'
+// words are never dropped for space.
+const PLAYED_LIMIT = 10000;
+const LISTED = 100; // the newest entries that match, shown at once
+
+// One database a copy of the site, as its caches are: two copies on one
+// address keep separate journals.
+const DATABASE = `quorvane-journal ${new URL('.', location.href).pathname}`;
+
+// The texts of a new entry as the engine takes them: the verifiable duel's
+// four, the post's place, then the entry's own.
+export function entryTexts({ secret = '', fingerprint = '', word1 = '', word2 = '', id = '',
+                             kind, time = Date.now(), label = '', log1 = '', log2 = '',
+                             message = '' }) {
+    return [secret, fingerprint, word1, word2, '', id, kind, String(time), label, log1, log2,
+            message];
+}
+
+// A request's or transaction's end as a promise.
+const done = (request) => new Promise((resolve, reject) => {
+    if (request instanceof IDBTransaction) {
+        request.oncomplete = () => resolve();
+        request.onabort = request.onerror = () => reject(request.error);
+    } else {
+        request.onsuccess = () => resolve(request.result);
+        request.onerror = () => reject(request.error);
+    }
+});
+
+function openDatabase() {
+    return new Promise((resolve) => {
+        let request;
+        try {
+            request = indexedDB.open(DATABASE, 1);
+        } catch {
+            resolve(null); // no IndexedDB at all
+            return;
+        }
+        // Version 1: the entries as the list needs them, and their lines.
+        request.onupgradeneeded = () => {
+            const db = request.result;
+            const entries = db.createObjectStore('entries', { keyPath: 'id' });
+            entries.createIndex('time', 'time');
+            entries.createIndex('kind', 'kind');
+            entries.createIndex('secret', 'secret');
+            db.createObjectStore('lines', { keyPath: 'id' });
+        };
+        request.onsuccess = () => {
+            const db = request.result;
+            // A newer page in another tab upgrades the database: this one lets go.
+            db.onversionchange = () => db.close();
+            resolve(db);
+        };
+        request.onerror = () => resolve(null);
+        request.onblocked = () => resolve(null);
+    });
+}
+
+// The same fold the engine gives the text it searches: case and "ё".
+const fold = (text) => text.toLowerCase().replaceAll('ё', 'е');
+
+export class Journal {
+    // `page`: {ask(op, extra, kind, fields), open(entry), overlay()} — ask the
+    // engine (kind and fields: the form's, unless given), put an opened
+    // entry back into the form, and the overlay's show and close.
+    constructor(page) {
+        this.page = page;
+        this.panel = $('JournalPanel');
+        this.texts = this.panel.dataset;
+        this.filter = $('edtJournalFilter');
+        this.list = $('lstJournal');
+        this.label = $('edtJournalLabel');
+        this.status = $('lblJournalStatus');
+        this.file = $('journalFile');
+        this.rows = [];      // every entry, newest first
+        this.shown = [];     // those that match the filter
+        this.selected = null;
+        this.deleteAllArmed = false;
+        this.ready = openDatabase();
+
+        this.filter.addEventListener('input', () => this.applyFilter());
+        this.list.addEventListener('click', (event) => {
+            const button = event.target.closest('button');
+            if (button)
+                this.select(button.dataset.id, false);
+        });
+        this.list.addEventListener('dblclick', () => this.openSelected());
+        this.list.addEventListener('keydown', (event) => this.moveSelection(event));
+        this.label.addEventListener('keydown', (event) => {
+            if (event.key === 'Enter')
+                this.labelSelected();
+        });
+        const actions = {
+            btnJournalOpen: () => this.openSelected(),
+            btnJournalCopy: () => this.copySelected(),
+            btnJournalLabel: () => this.labelSelected(),
+            btnJournalDelete: () => this.deleteSelected(),
+            btnJournalDeleteAll: () => this.deleteAll(),
+            btnJournalExport: () => this.exportFile(),
+            btnJournalImport: () => this.file.click(),
+        };
+        for (const [id, action] of Object.entries(actions)) {
+            $(id).addEventListener('click', () => {
+                if (id !== 'btnJournalDeleteAll')
+                    this.deleteAllArmed = false;
+                action();
+            });
+        }
+        this.file.addEventListener('change', () => this.importFile());
+    }
+
+    say(text) {
+        this.status.textContent = text;
+    }
+
+    sayCount() {
+        const total = this.rows.length;
+        if (total === 0)
+            this.say(this.texts.empty);
+        else if (this.shown.length > LISTED)
+            this.say(this.texts.more.replace('%1', this.shown.length).replace('%2', LISTED));
+        else
+            this.say(this.texts.count.replace('%1', total).replace('%2', this.shown.length));
+    }
+
+    // Keeps an entry the engine made ({error} is said and kept nothing);
+    // gives back the line that says why it was not kept, or ''.
+    async keep(answer) {
+        if (answer.failed)
+            return '';
+        if (answer.error) {
+            this.say(answer.error);
+            return answer.error;
+        }
+        const db = await this.ready;
+        if (!db) {
+            this.say(this.texts.unavailable);
+            return this.texts.unavailable;
+        }
+        try {
+            const transaction = db.transaction(['entries', 'lines'], 'readwrite',
+                                               { durability: 'strict' });
+            this.put(transaction, answer);
+            if (answer.kind === 'played')
+                this.prune(transaction);
+            await done(transaction);
+            return '';
+        } catch (error) {
+            const line = `${this.texts.unavailable} (${error?.name ?? error})`;
+            this.say(line);
+            return line;
+        }
+    }
+
+    put(transaction, { id, kind, time, secret, title, search, label, line }) {
+        transaction.objectStore('entries').put({ id, kind, time, secret, title, search, label });
+        transaction.objectStore('lines').put({ id, line });
+    }
+
+    // Drops the oldest played duels beyond the limit, in `transaction`.
+    prune(transaction) {
+        const entries = transaction.objectStore('entries');
+        const count = entries.index('kind').count('played');
+        count.onsuccess = () => {
+            let excess = count.result - PLAYED_LIMIT;
+            if (excess <= 0)
+                return;
+            entries.index('time').openCursor().onsuccess = (event) => {
+                const cursor = event.target.result;
+                if (!cursor || excess <= 0)
+                    return;
+                if (cursor.value.kind === 'played') {
+                    cursor.delete();
+                    transaction.objectStore('lines').delete(cursor.value.id);
+                    --excess;
+                }
+                cursor.continue();
+            };
+        };
+    }
+
+    // The pending duel with `secret`, if the journal holds one: {id, label}.
+    async pendingWithSecret(secret) {
+        const db = await this.ready;
+        if (!db || !secret)
+            return null;
+        try {
+            const found = await done(db.transaction('entries').objectStore('entries')
+                .index('secret').getAll(secret));
+            return found.find((entry) => entry.kind === 'pending') ?? null;
+        } catch {
+            return null;
+        }
+    }
+
+    // The lines of the players' words kept, one a line, for a post's check.
+    async wordLines() {
+        const db = await this.ready;
+        if (!db)
+            return '';
+        try {
+            const transaction = db.transaction(['entries', 'lines']);
+            const words = await done(transaction.objectStore('entries').index('kind')
+                .getAllKeys('word'));
+            const lines = await Promise.all(words.map(
+                (id) => done(transaction.objectStore('lines').get(id))));
+            return lines.filter(Boolean).map((entry) => entry.line).join('\n');
+        } catch {
+            return '';
+        }
+    }
+
+    // Reads the journal again and shows it; run as the overlay opens.
+    async refresh() {
+        this.deleteAllArmed = false;
+        const db = await this.ready;
+        if (!db) {
+            this.rows = [];
+            this.render();
+            this.say(this.texts.unavailable);
+            return;
+        }
+        try {
+            const rows = await done(db.transaction('entries').objectStore('entries')
+                .index('time').getAll());
+            this.rows = rows.reverse();
+        } catch (error) {
+            this.rows = [];
+            this.say(`${this.texts.unavailable} (${error?.name ?? error})`);
+        }
+        this.applyFilter();
+    }
+
+    applyFilter() {
+        const terms = fold(this.filter.value).split(/\s+/u).filter(Boolean);
+        this.shown = this.rows.filter(
+            (row) => terms.every((term) => row.search.includes(term)));
+        if (!this.shown.some((row) => row.id === this.selected))
+            this.selected = this.shown[0]?.id ?? null;
+        this.render();
+        this.sayCount();
+    }
+
+    render() {
+        const items = this.shown.slice(0, LISTED).map((row) => {
+            const item = document.createElement('li');
+            const button = document.createElement('button');
+            button.type = 'button';
+            button.dataset.id = row.id;
+            button.textContent = row.title;
+            const selected = row.id === this.selected;
+            button.setAttribute('aria-pressed', String(selected));
+            button.tabIndex = selected ? 0 : -1;
+            item.append(button);
+            return item;
+        });
+        this.list.replaceChildren(...items);
+        this.label.value = this.row()?.label ?? '';
+    }
+
+    row() {
+        return this.rows.find((row) => row.id === this.selected) ?? null;
+    }
+
+    select(id, focus) {
+        this.selected = id;
+        for (const button of this.list.querySelectorAll('button')) {
+            const selected = button.dataset.id === id;
+            button.setAttribute('aria-pressed', String(selected));
+            button.tabIndex = selected ? 0 : -1;
+            if (selected && focus)
+                button.focus();
+        }
+        this.label.value = this.row()?.label ?? '';
+    }
+
+    // Up and Down move through the list, Enter opens the entry.
+    moveSelection(event) {
+        const buttons = [...this.list.querySelectorAll('button')];
+        const at = buttons.findIndex((button) => button.dataset.id === this.selected);
+        const step = { ArrowDown: 1, ArrowUp: -1 }[event.key];
+        if (step && buttons.length) {
+            event.preventDefault();
+            const next = buttons[Math.min(Math.max(at + step, 0), buttons.length - 1)];
+            this.select(next.dataset.id, true);
+        } else if (event.key === 'Enter' && at >= 0) {
+            event.preventDefault();
+            this.select(buttons[at].dataset.id, false);
+            this.openSelected();
+        }
+    }
+
+    // The selected entry, read whole by the engine; null (said) when none.
+    async selectedEntry() {
+        const db = await this.ready;
+        if (!this.selected || !db) {
+            this.say(this.texts.chooseFirst);
+            return null;
+        }
+        try {
+            const stored = await done(db.transaction('lines').objectStore('lines')
+                .get(this.selected));
+            const entry = await this.page.ask('journalOpen', ['', '', '', '', stored.line]);
+            if (entry.error || entry.failed) {
+                this.say(entry.error ?? '');
+                return null;
+            }
+            return entry;
+        } catch (error) {
+            this.say(`${this.texts.unavailable} (${error?.name ?? error})`);
+            return null;
+        }
+    }
+
+    async openSelected() {
+        const entry = await this.selectedEntry();
+        if (entry)
+            this.page.open(entry);
+    }
+
+    async copySelected() {
+        const entry = await this.selectedEntry();
+        if (!entry)
+            return;
+        const copied = await copyText(entry.forum);
+        this.say(copied ? $('copied').dataset.copied : $('copied').dataset.failed);
+    }
+
+    // The selected entry under the label typed: made again by the engine.
+    async labelSelected() {
+        const entry = await this.selectedEntry();
+        if (!entry)
+            return;
+        const answer = await this.page.ask('journalEntry', entryTexts({
+            ...entry, label: this.label.value }), entry.type, entry.fields);
+        if (!await this.keep(answer)) {
+            await this.refresh();
+            this.select(entry.id, false);
+            this.say(this.texts.labelled);
+        }
+    }
+
+    async remove(ids) {
+        const db = await this.ready;
+        if (!db) {
+            this.say(this.texts.unavailable);
+            return false;
+        }
+        try {
+            const transaction = db.transaction(['entries', 'lines'], 'readwrite',
+                                               { durability: 'strict' });
+            for (const store of ['entries', 'lines']) {
+                if (ids === null)
+                    transaction.objectStore(store).clear();
+                else
+                    ids.forEach((id) => transaction.objectStore(store).delete(id));
+            }
+            await done(transaction);
+            return true;
+        } catch (error) {
+            this.say(`${this.texts.unavailable} (${error?.name ?? error})`);
+            return false;
+        }
+    }
+
+    async deleteSelected() {
+        if (!this.selected) {
+            this.say(this.texts.chooseFirst);
+            return;
+        }
+        const at = this.shown.findIndex((row) => row.id === this.selected);
+        if (!await this.remove([this.selected]))
+            return;
+        this.selected = null;
+        await this.refresh();
+        const next = this.shown[Math.min(at, this.shown.length - 1)];
+        if (next)
+            this.select(next.id, false);
+        this.say(this.texts.deleted);
+    }
+
+    async deleteAll() {
+        if (!this.deleteAllArmed) {
+            this.deleteAllArmed = true;
+            this.say(this.texts.confirmDeleteAll);
+            return;
+        }
+        this.deleteAllArmed = false;
+        if (!await this.remove(null))
+            return;
+        await this.refresh();
+        this.say(this.texts.deletedAll);
+    }
+
+    // The export file, made by the engine from the lines kept, downloaded.
+    async exportFile() {
+        const db = await this.ready;
+        if (!db) {
+            this.say(this.texts.unavailable);
+            return;
+        }
+        const stored = await done(db.transaction('lines').objectStore('lines').getAll());
+        const answer = await this.page.ask(
+            'journalWrite', ['', '', '', '', stored.map((entry) => entry.line).join('\n')]);
+        if (answer.failed || answer.error) {
+            this.say(answer.error ?? '');
+            return;
+        }
+        const link = document.createElement('a');
+        link.href = URL.createObjectURL(new Blob([answer.file], { type: 'text/plain' }));
+        link.download = this.texts.fileName;
+        document.body.append(link);
+        link.click();
+        link.remove();
+        setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+        this.say(this.texts.exported.replace('%1', this.texts.fileName));
+    }
+
+    // A file the user picked, read by the engine and merged: entries the
+    // journal lacks are added (a pending duel played elsewhere becomes the
+    // played one), all in one transaction, or nothing when the file is bad.
+    async importFile() {
+        const picked = this.file.files[0];
+        this.file.value = '';
+        if (!picked)
+            return;
+        let text;
+        try {
+            text = picked.size > 64 * 1024 * 1024 ? 'x' : await picked.text();
+        } catch {
+            this.say(this.texts.unreadable.replace('%1', picked.name));
+            return;
+        }
+        const answer = await this.page.ask('journalRead', ['', '', '', '', text]);
+        if (answer.failed || answer.error) {
+            this.say(answer.error ?? '');
+            return;
+        }
+        const db = await this.ready;
+        if (!db) {
+            this.say(this.texts.unavailable);
+            return;
+        }
+        let added = 0;
+        try {
+            const transaction = db.transaction(['entries', 'lines'], 'readwrite',
+                                               { durability: 'strict' });
+            const entries = transaction.objectStore('entries');
+            await Promise.all(answer.entries.map(async (entry) => {
+                const present = await done(entries.get(entry.id));
+                if (present && !(present.kind === 'pending' && entry.kind === 'played'))
+                    return;
+                this.put(transaction, entry);
+                ++added;
+            }));
+            this.prune(transaction);
+            await done(transaction);
+        } catch (error) {
+            this.say(`${this.texts.unavailable} (${error?.name ?? error})`);
+            return;
+        }
+        await this.refresh();
+        this.say(this.texts.imported.replace('%1', added)
+            .replace('%2', answer.entries.length - added));
+    }
+}
