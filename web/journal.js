@@ -41,7 +41,10 @@ const done = (request) => new Promise((resolve, reject) => {
     }
 });
 
-function openDatabase() {
+// The journal's database, or null where the browser keeps none for the
+// page. `closed` is called when another tab (a newer page, or one deleting
+// the journal) asks this one to let go of it.
+function openDatabase(closed) {
     return new Promise((resolve) => {
         let request;
         try {
@@ -61,8 +64,10 @@ function openDatabase() {
         };
         request.onsuccess = () => {
             const db = request.result;
-            // A newer page in another tab upgrades the database: this one lets go.
-            db.onversionchange = () => db.close();
+            db.onversionchange = () => {
+                db.close();
+                closed();
+            };
             resolve(db);
         };
         request.onerror = () => resolve(null);
@@ -90,7 +95,7 @@ export class Journal {
         this.shown = [];     // those that match the filter
         this.selected = null;
         this.deleteAllArmed = false;
-        this.ready = openDatabase();
+        this.opened = null;
 
         this.filter.addEventListener('input', () => this.applyFilter());
         this.list.addEventListener('click', (event) => {
@@ -125,6 +130,15 @@ export class Journal {
 
     say(text) {
         this.status.textContent = text;
+    }
+
+    // The database, opened on first need and again after another tab made
+    // this one let go of it.
+    get ready() {
+        this.opened ??= openDatabase(() => {
+            this.opened = null;
+        });
+        return this.opened;
     }
 
     sayCount() {

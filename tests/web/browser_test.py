@@ -743,6 +743,202 @@ class PageTest(unittest.TestCase):
         self.assertNotIn('(', self.text_of('edt7'))  # no log: nothing was played
         self.assertTrue(self.find('btnCopyLink').get_property('disabled'))
 
+    # ---- the journal ----
+
+    def clear_journal(self):
+        """Deletes the page's journal (the page lets go of it when asked)."""
+        self.browser.execute_async_script('''
+            const done = arguments[0];
+            const request = indexedDB.deleteDatabase(
+                `quorvane-journal ${new URL('.', location.href).pathname}`);
+            request.onsuccess = request.onerror = () => done();''')
+
+    def journal_kept(self):
+        """The journal's entries as the database holds them: [kind, label, secret], oldest
+        first."""
+        return self.browser.execute_async_script('''
+            const done = arguments[0];
+            const request = indexedDB.open(
+                `quorvane-journal ${new URL('.', location.href).pathname}`);
+            // No journal yet: none is made here.
+            request.onupgradeneeded = () => request.transaction.abort();
+            request.onsuccess = () => {
+                const db = request.result;
+                const all = db.transaction('entries').objectStore('entries').index('time')
+                    .getAll();
+                all.onsuccess = () => {
+                    db.close();
+                    done(all.result.map((entry) => [entry.kind, entry.label, entry.secret]));
+                };
+            };
+            request.onerror = () => done([]);''')
+
+    def journal_list(self):
+        return self.script("return [...document.querySelectorAll('#lstJournal button')]"
+                           ".map((button) => button.textContent)")
+
+    def open_journal(self):
+        self.find('btnJournal').click()
+        self.wait_until(lambda: self.shown('JournalPanel') and self.text_of('lblJournalStatus'),
+                        what='the journal')
+
+    def test_journal_keeps_and_reopens(self):
+        """A duel played and a keeper's new secret are kept at once; after a reload the
+        journal lists them newest first, the filter finds the pending duel by its label, and
+        it opens in the verifiable duel's overlay with its secret, to be played: the pending
+        entry becomes the played duel. Copy, delete and delete all (asked first)."""
+        self.open(link(WORKED, 2), width=360)
+        self.clear_journal()
+        log1, log2, _ = self.calculate()
+        self.wait_until(lambda: self.journal_kept() == [['played', '', '']],
+                        what='the duel kept')
+        self.find('btnVerify').click()
+        self.wait_until(lambda: self.shown('VerifyPanel'), what='the overlay')
+        self.find('btnNewSecret').click()
+        self.wait_until(lambda: len(self.journal_kept() or []) == 2, what='the secret kept')
+        secret = self.find('edtSecret').get_property('value')
+        self.assertEqual(self.journal_kept()[1], ['pending', '', secret])
+
+        self.open(link(['1'] * 8, 0), width=360)
+        self.open_journal()
+        self.assertEqual(self.text_of('lblJournalStatus'), 'Записей: 2, показано: 2.')
+        self.assertEqual(len(self.journal_list()), 2)
+        self.assertIn(' · Ожидает раскрытия · смешанное оружие: 20 4 4 3 против 22 4 4 3 · QV2-',
+                      self.journal_list()[0])
+        self.assertIn(' · Сыграна · смешанное оружие: 20 4 4 3 против 22 4 4 3',
+                      self.journal_list()[1])
+        self.set_value('edtJournalFilter', 'ОЖИДАЕТ')
+        self.assertEqual(len(self.journal_list()), 1)
+        self.set_value('edtJournalLabel', 'Ветка у мельницы')
+        self.find('btnJournalLabel').click()
+        self.wait_until(lambda: self.text_of('lblJournalStatus') == 'Название сохранено.',
+                        what='the label')
+        self.set_value('edtJournalFilter', 'мельниц')
+        self.assertEqual(len(self.journal_list()), 1)
+        self.find('btnJournalOpen').click()
+        self.wait_until(lambda: self.shown('VerifyPanel'), what='the pending duel')
+        self.assertEqual(self.find('edtSecret').get_property('value'), secret)
+        self.assertEqual(self.fields(), WORKED)
+        self.assertTrue(self.find('fire3').is_selected())
+        self.assertEqual(self.verify_status(), 'Дуэль из журнала ждёт слов игроков: впишите их '
+                                               'и нажмите «Сыграть проверяемую дуэль».')
+
+        self.set_value('edtWord1', 'fox')
+        self.set_value('edtWord2', 'owl')
+        self.find('btnPlayVerified').click()
+        self.wait_until(lambda: self.find('memPost').get_property('value'), what='the post')
+        post = self.find('memPost').get_property('value')
+        checked = subprocess.run([str(NATIVE / 'tools/verify-post'), 'check'], input=post,
+                                 capture_output=True, text=True)
+        self.assertEqual(checked.returncode, 0, checked.stdout)
+        self.wait_until(lambda: self.journal_kept()[1] == ['played', 'Ветка у мельницы', secret],
+                        what='the pending duel played')
+        self.assertEqual(len(self.journal_kept()), 2)
+
+        self.find('ForVerifyClose').click()
+        self.open_journal()
+        self.set_value('edtJournalFilter', '')
+        self.assertIn('Проверяемая сыграна', self.journal_list()[0])
+        if self.browser.has_cdp:
+            self.find('btnJournalCopy').click()
+            read = 'navigator.clipboard.readText().then(arguments[0], () => arguments[0](null))'
+            self.wait_until(lambda: self.browser.execute_async_script(read) == post,
+                            what='the post copied')
+        self.find('lstJournal').find_elements(By.TAG_NAME, 'button')[1].click()
+        self.find('btnJournalOpen').click()
+        self.wait_until(lambda: self.text_of('edt7') == log1, what='the duel opened')
+        self.assertEqual(self.text_of('edt8'), log2)
+        self.assertFalse(self.shown('JournalPanel'))
+
+        self.open_journal()
+        self.find('btnJournalDelete').click()
+        self.wait_until(lambda: len(self.journal_kept()) == 1, what='one deleted')
+        self.find('btnJournalDeleteAll').click()
+        self.assertIn('Нажмите «Удалить всё» ещё раз', self.text_of('lblJournalStatus'))
+        self.assertEqual(len(self.journal_kept()), 1)
+        self.find('btnJournalDeleteAll').click()
+        self.wait_until(lambda: self.journal_kept() == [], what='all deleted')
+        self.assertEqual(self.text_of('lblJournalStatus'), 'Журнал очищен.')
+
+    def import_file(self, text):
+        """Picks a file holding `text` for "Импорт…"; gives the status line that follows."""
+        with tempfile.NamedTemporaryFile('w', suffix='.txt', delete=False,
+                                         encoding='utf-8') as file:
+            file.write(text)
+        try:
+            self.script("document.getElementById('lblJournalStatus').textContent = '';"
+                        "document.getElementById('journalFile').hidden = false;")
+            self.find('journalFile').send_keys(file.name)
+            self.wait_until(lambda: self.text_of('lblJournalStatus'), what='the import')
+            return self.text_of('lblJournalStatus')
+        finally:
+            os.unlink(file.name)
+
+    def test_journal_import_and_own_word(self):
+        """An export file is merged without duplicates, and a bad one changes nothing; a
+        player's word for a fingerprint opened from a link is kept, and the keeper's post is
+        said to hold it."""
+        verify = [str(NATIVE / 'tools/verify-post')]
+        first, _, *result = subprocess.run(
+            verify + ['play', 'mixed', *WORKED, 'fox', 'owl'], capture_output=True, text=True,
+            check=True).stdout.split('\n')
+        fingerprint = first.split('отпечаток: ')[1]
+        self.open(link(WORKED, 2) + '&' + urlencode({'fp': fingerprint}))
+        self.clear_journal()
+        self.wait_until(lambda: self.shown('VerifyPanel'), what='the overlay')
+        self.set_value('edtWord2', 'owl')
+        self.script("document.getElementById('edtWord2')"
+                    ".dispatchEvent(new Event('change', { bubbles: true }))")
+        self.wait_until(lambda: self.journal_kept() == [['word', '', '']], what='the word kept')
+        self.set_value('memCheck', first + '\n\n' + '\n'.join(result))
+        self.find('btnCheckPost').click()
+        self.wait_until(lambda: 'Ваше слово и отпечаток совпадают с записанными '
+                        in self.verify_status(), what='the own word recognised')
+        self.find('ForVerifyClose').click()
+
+        line = '\t'.join(['0123456789abcdef0123456789abcdef', 'played', '1797400000000',
+                          'mixed', *WORKED,
+                          '20(3) | 15(5) | 14(1) | 13(3) | 8(6) | 7(2) | 6(4) | 1(2) | '
+                          'убит: поражение;',
+                          '22(6) | 22(1) | 22(1) | 22(6) | 22(5) | 17(5) | 17(6) | 17(5) | 17(5);',
+                          '', 'Ветка у мельницы', '', '', '', ''])
+        good = f'Quorvane journal\t1\n{line}\nend\t1\n'
+        self.open_journal()
+        self.assertEqual(self.import_file(good),
+                         'Из файла добавлено записей: 1; уже были в журнале: 0.')
+        self.assertEqual(self.import_file(good),
+                         'Из файла добавлено записей: 0; уже были в журнале: 1.')
+        kept = self.journal_kept()
+        self.assertEqual(len(kept), 2)
+        for bad, error in [
+                (good.replace('journal\t1', 'journal\t7'),
+                 'Журнал записан более новой версией программы (формат 7, а эта читает до 1): '
+                 'обновите программу.'),
+                (good[:-8], 'Файл журнала обрезан: в нём нет последней строки «end».'),
+                ('<html>', 'Это не файл журнала Quorvane.')]:
+            self.assertEqual(self.import_file(bad), error)
+            self.assertEqual(self.journal_kept(), kept)
+        self.assertIn('Ветка у мельницы', self.journal_list()[1])
+
+    def test_journal_in_two_tabs(self):
+        """Two tabs playing duels at once both keep them all."""
+        self.open(link(WORKED, 2))
+        self.clear_journal()
+        first = self.browser.current_window_handle
+        self.browser.switch_to.new_window('tab')
+        self.open(link(WORKED, 0))
+        second = self.browser.current_window_handle
+        for _ in range(3):
+            for tab in [first, second]:
+                self.browser.switch_to.window(tab)
+                self.calculate()
+        self.browser.switch_to.window(second)
+        self.wait_until(lambda: len(self.journal_kept()) == 6, what='six duels kept')
+        self.browser.close()
+        self.browser.switch_to.window(first)
+        self.open_journal()
+        self.assertEqual(self.text_of('lblJournalStatus'), 'Записей: 6, показано: 6.')
+
     def record_texts(self, element_id):
         """Starts keeping every text `element_id` shows, frame by frame."""
         self.script('''
