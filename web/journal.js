@@ -30,6 +30,20 @@ export function entryTexts({ secret = '', fingerprint = '', word1 = '', word2 = 
             message];
 }
 
+// Runs `write` after the next frame is painted, or, in a tab that paints no
+// frames (a hidden one), a moment later.
+export function afterPaint(write) {
+    let written = false;
+    const once = () => {
+        if (!written) {
+            written = true;
+            write();
+        }
+    };
+    requestAnimationFrame(() => setTimeout(once, 0));
+    setTimeout(once, 100);
+}
+
 // A request's or transaction's end as a promise.
 const done = (request) => new Promise((resolve, reject) => {
     if (request instanceof IDBTransaction) {

@@ -6,7 +6,7 @@
 import { copyText } from './copy.js';
 import { readDuelLink, duelLinkQuery } from './duel-link.js';
 import { EngineHere, EngineWorker, askFirst } from './engine-client.js';
-import { Journal, entryTexts } from './journal.js';
+import { Journal, afterPaint, entryTexts } from './journal.js';
 import { drawOddsChart, fillLegend } from './odds-chart.js';
 import { Overlays } from './overlays.js';
 import { Verifiable } from './verifiable.js';
@@ -157,10 +157,10 @@ const journal = new Journal({
 });
 
 // Kept once the logs are on the screen: the entry is made at once (from the
-// fields as they are), and written after the next frame is painted.
+// fields as they are), and written once they are painted.
 function keepAfterPaint(texts) {
     const made = askHere('journalEntry', texts);
-    requestAnimationFrame(() => setTimeout(async () => journal.keep(await made), 0));
+    afterPaint(async () => journal.keep(await made));
 }
 
 // An entry opened from the journal: its duel back in the form, a pending

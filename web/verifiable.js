@@ -13,7 +13,7 @@
 
 import { copyText } from './copy.js';
 import { readVerifiableLink } from './duel-link.js';
-import { entryTexts } from './journal.js';
+import { afterPaint, entryTexts } from './journal.js';
 
 const $ = (id) => document.getElementById(id);
 
@@ -194,7 +194,7 @@ export class Verifiable {
             secret: this.secret.value.trim(), fingerprint: this.fingerprint.value,
             word1: this.words[0].value, word2: this.words[1].value, log1: answer.log1,
             log2: answer.log2, message: answer.message }));
-        requestAnimationFrame(() => setTimeout(() => this.page.journal.keep(entry), 0));
+        afterPaint(() => this.page.journal.keep(entry));
     }
 
     async checkPost() {

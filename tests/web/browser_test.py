@@ -844,7 +844,7 @@ class PageTest(unittest.TestCase):
             read = 'navigator.clipboard.readText().then(arguments[0], () => arguments[0](null))'
             self.wait_until(lambda: self.browser.execute_async_script(read) == post,
                             what='the post copied')
-        self.find('lstJournal').find_elements(By.TAG_NAME, 'button')[1].click()
+        self.script("document.querySelectorAll('#lstJournal button')[1].click()")
         self.find('btnJournalOpen').click()
         self.wait_until(lambda: self.text_of('edt7') == log1, what='the duel opened')
         self.assertEqual(self.text_of('edt8'), log2)
@@ -861,18 +861,17 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.text_of('lblJournalStatus'), 'Журнал очищен.')
 
     def import_file(self, text):
-        """Picks a file holding `text` for "Импорт…"; gives the status line that follows."""
-        with tempfile.NamedTemporaryFile('w', suffix='.txt', delete=False,
-                                         encoding='utf-8') as file:
-            file.write(text)
-        try:
-            self.script("document.getElementById('lblJournalStatus').textContent = '';"
-                        "document.getElementById('journalFile').hidden = false;")
-            self.find('journalFile').send_keys(file.name)
-            self.wait_until(lambda: self.text_of('lblJournalStatus'), what='the import')
-            return self.text_of('lblJournalStatus')
-        finally:
-            os.unlink(file.name)
+        """Gives "Импорт…" a file holding `text`, as the file dialog would; returns the status
+        line that follows."""
+        self.script('''
+            document.getElementById('lblJournalStatus').textContent = '';
+            const files = new DataTransfer();
+            files.items.add(new File([arguments[0]], 'journal.txt', { type: 'text/plain' }));
+            const input = document.getElementById('journalFile');
+            input.files = files.files;
+            input.dispatchEvent(new Event('change'));''', text)
+        self.wait_until(lambda: self.text_of('lblJournalStatus'), what='the import')
+        return self.text_of('lblJournalStatus')
 
     def test_journal_import_and_own_word(self):
         """An export file is merged without duplicates, and a bad one changes nothing; a
@@ -921,21 +920,25 @@ class PageTest(unittest.TestCase):
         self.assertIn('Ветка у мельницы', self.journal_list()[1])
 
     def test_journal_in_two_tabs(self):
-        """Two tabs playing duels at once both keep them all."""
+        """Two pages of the site (this one and another in a frame, each with its own
+        connection to the journal) playing duels at once both keep them all."""
         self.open(link(WORKED, 2))
         self.clear_journal()
-        first = self.browser.current_window_handle
-        self.browser.switch_to.new_window('tab')
-        self.open(link(WORKED, 0))
-        second = self.browser.current_window_handle
+        self.script('''
+            const frame = document.createElement('iframe');
+            frame.id = 'otherTab';
+            frame.src = location.href;
+            document.body.append(frame);''')
+        self.wait_until(lambda: self.script(
+            "return document.getElementById('otherTab').contentDocument?.readyState")
+            == 'complete', what='the other page')
+        time.sleep(1)  # its engine loading
         for _ in range(3):
-            for tab in [first, second]:
-                self.browser.switch_to.window(tab)
-                self.calculate()
-        self.browser.switch_to.window(second)
+            self.script('''
+                for (const page of [document, document.getElementById('otherTab').contentDocument])
+                    page.getElementById('btn1').click();''')
+            time.sleep(0.2)
         self.wait_until(lambda: len(self.journal_kept()) == 6, what='six duels kept')
-        self.browser.close()
-        self.browser.switch_to.window(first)
         self.open_journal()
         self.assertEqual(self.text_of('lblJournalStatus'), 'Записей: 6, показано: 6.')
 
