@@ -929,10 +929,16 @@ class PageTest(unittest.TestCase):
             frame.id = 'otherTab';
             frame.src = location.href;
             document.body.append(frame);''')
-        self.wait_until(lambda: self.script(
-            "return document.getElementById('otherTab').contentDocument?.readyState")
-            == 'complete', what='the other page')
-        time.sleep(1)  # its engine loading
+        # The other page is ready once its first duel is shown.
+        other = "document.getElementById('otherTab').contentDocument"
+        self.wait_until(lambda: self.script(f"return {other}?.readyState === 'complete'"
+                                            f" && {other}.getElementById('btn1') !== null"),
+                        what='the other page')
+        self.script(f"{other}.getElementById('btn1').click()")
+        self.wait_until(lambda: '(' in self.script(f"return {other}.getElementById('edt7')"
+                                                   ".textContent"),
+                        what="the other page's first duel")
+        self.clear_journal()
         for _ in range(3):
             self.script('''
                 for (const page of [document, document.getElementById('otherTab').contentDocument])
