@@ -135,6 +135,7 @@ class JournalStoreTest : public QObject {
 
 private slots:
     void everyKindComesBack();
+    void aNewJournalIsTheUsersAlone();
     void rowsAreNewestFirstAndReplacedByTheirId();
     void deleteOneAndDeleteAll();
     void theOldestPlayedDuelsGoFirstAndPendingOnesNever();
@@ -172,6 +173,26 @@ void JournalStoreTest::everyKindComesBack()
     QCOMPARE(journal.pendingWithSecret(pending(1, 0).secret), pending(1, 2000));
     QCOMPARE(journal.pendingWithSecret("ffeeddccbbaa99887766554433221100"), std::nullopt);
     QCOMPARE(integrity(path), QStringLiteral("ok"));
+}
+
+// The journal holds secrets: a new one, and the folder made for it, are the
+// user's alone.
+void JournalStoreTest::aNewJournalIsTheUsersAlone()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows keeps a user's application data to that user by the folder's access list");
+#else
+    const QString path = m_folder.filePath(QStringLiteral("new/folder/journal.sqlite"));
+    JournalStore journal(path);
+    QVERIFY(journal.add(played(1, 1000)));
+    const auto owner = QFile::ReadOwner | QFile::WriteOwner;
+    for (const QString &file : {path, path + QStringLiteral("-wal")})
+        QCOMPARE(QFile::permissions(file) & ~(owner | QFile::ReadUser | QFile::WriteUser),
+                 QFile::Permissions());
+    QCOMPARE(QFile::permissions(QFileInfo(path).absolutePath())
+                 & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther),
+             QFile::Permissions());
+#endif
 }
 
 void JournalStoreTest::rowsAreNewestFirstAndReplacedByTheirId()

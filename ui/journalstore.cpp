@@ -140,7 +140,16 @@ JournalStore::JournalStore(const QString &path)
         m_problem = QStringLiteral("Журнал не ведётся.");
         return;
     }
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    // It holds the keepers' secrets: the folder and the file are the user's
+    // alone (SQLite gives its WAL and shared-memory files the file's mode).
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QFileInfo::exists(folder) && QDir().mkpath(folder))
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (!QFileInfo::exists(path)) {
+        QFile created(path);
+        if (created.open(QIODevice::WriteOnly))
+            created.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
     const QFileInfo file(path);
     const bool readOnly = file.exists() ? !file.isWritable()
                                         : !QFileInfo(file.absolutePath()).isWritable();
