@@ -334,7 +334,7 @@ inline constexpr AccessibleText kAccessibleTexts[] = {
     {"btn3", "О программе (...)"},
     {"btnVerify", "Проверка дуэли (#)"},
     {"VerifyPanel", "Проверяемая дуэль"},
-    {"btnJournal", "Журнал дуэлей (Ж)"},
+    {"btnJournal", "Ж — журнал дуэлей"},
     {"JournalPanel", "Журнал дуэлей"},
     {"edtJournalFilter", "Найти в журнале"},
     {"lstJournal", "Записи журнала, новые сверху"},

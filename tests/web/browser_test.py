@@ -250,7 +250,7 @@ class PageTest(unittest.TestCase):
             'Form1',
         }
         openers = {'OddsPanel': 'btnOdds', 'HelpPanel': 'ForHelp', 'AboutPanel': 'btn3',
-                   'VerifyPanel': 'btnVerify'}
+                   'VerifyPanel': 'btnVerify', 'JournalPanel': 'btnJournal'}
         by_view = {}
         for name, control in window_texts().items():
             if name not in not_on_the_page:
@@ -1134,7 +1134,8 @@ class PageTest(unittest.TestCase):
                 self.assertEqual(self.layout_problems(width in NARROW), [])
                 self.screenshot(f'window-{width}')
                 for opener, panel in [('btnOdds', 'OddsPanel'), ('ForHelp', 'HelpPanel'),
-                                      ('btn3', 'AboutPanel')]:
+                                      ('btn3', 'AboutPanel'), ('btnVerify', 'VerifyPanel'),
+                                      ('btnJournal', 'JournalPanel')]:
                     self.find(opener).click()
                     self.wait_until(lambda: self.shown(panel), what=panel)
                     if panel == 'AboutPanel':
@@ -1173,10 +1174,13 @@ class PageTest(unittest.TestCase):
             with self.subTest(width=width, scheme=scheme, view='window'):
                 self.assertEqual(self.axe_violations(), [])
             for opener, panel in [('btnOdds', 'OddsPanel'), ('ForHelp', 'HelpPanel'),
-                                  ('btn3', 'AboutPanel')]:
+                                  ('btn3', 'AboutPanel'), ('btnVerify', 'VerifyPanel'),
+                                  ('btnJournal', 'JournalPanel')]:
                 with self.subTest(width=width, scheme=scheme, view=panel):
                     self.find(opener).click()
                     self.wait_until(lambda: self.shown(panel), what=panel)
+                    if panel == 'JournalPanel':  # the duel above, listed
+                        self.wait_until(lambda: self.journal_list(), what='the journal')
                     self.assertEqual(self.axe_violations(), [])
                     actions(self.browser).send_keys(Keys.ESCAPE).perform()
         if self.browser.has_cdp:
