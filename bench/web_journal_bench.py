@@ -9,7 +9,8 @@ longest logs. They are imported from an export file (timed too); then:
   - the filter answering a key: a query every entry matches and one none
     does, until the list is shown again (the goal: within 200 ms).
 
-Each is the median of 5 and the slowest, after a first opening.
+Each is the median of 5 and the slowest; the first opening after the page
+loads, and the filter's first key then, are given apart.
 
     bench/web_journal_bench.py SITE_DIR [ENGINES]   (after make web; default
                                                     chromium,webkit,firefox)
@@ -87,15 +88,19 @@ OPEN = '''
     look();'''
 
 # Types a query into the filter and reports the milliseconds until the list is
-# drawn again.
+# drawn again (no longer busy, and the frame after).
 FILTER = '''
     const [query, finish] = arguments;
     const filter = document.getElementById('edtJournalFilter');
+    const list = document.getElementById('lstJournal');
     const start = performance.now();
     filter.value = query;
     filter.dispatchEvent(new Event('input', { bubbles: true }));
-    requestAnimationFrame(() => finish([performance.now() - start,
-        document.querySelectorAll('#lstJournal li').length]));'''
+    const look = () => list.getAttribute('aria-busy') === 'false'
+        ? requestAnimationFrame(() => finish([performance.now() - start,
+                                              list.querySelectorAll('li').length]))
+        : setTimeout(look, 1);
+    look();'''
 
 
 def report(what, times):
@@ -114,8 +119,14 @@ def journal_speed(engine, url, file):
         imported, said = driver.execute_async_script(IMPORT, file)
         print(f'  import of 10,200 entries ({len(file.encode()) / 1048576:.1f} MiB): '
               f'{imported:.0f} ms ({said})')
-        driver.execute_script("document.getElementById('ForJournalClose').click()")
-        driver.execute_async_script(OPEN)  # the first opening reads from disk
+        # A new visit: the first opening reads the newest entries and the count,
+        # then the rest, which the filter's first key waits for.
+        driver.get(url)
+        cold = driver.execute_async_script(OPEN)
+        first_key, _ = driver.execute_async_script(FILTER, 'zzz')
+        driver.execute_async_script(FILTER, '')
+        print(f'  the first opening after the page loads: {cold:.0f} ms; the filter\'s first'
+              f' key: {first_key:.0f} ms')
         opens = []
         for _ in range(5):
             driver.execute_script("document.getElementById('ForJournalClose').click()")

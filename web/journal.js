@@ -72,6 +72,7 @@ function openDatabase(closed) {
             const db = request.result;
             const entries = db.createObjectStore('entries', { keyPath: 'id' });
             entries.createIndex('time', 'time');
+            entries.createIndex('newest', 'newest'); // minus the time: newest first
             entries.createIndex('kind', 'kind');
             entries.createIndex('secret', 'secret');
             db.createObjectStore('lines', { keyPath: 'id' });
@@ -108,6 +109,20 @@ export class Journal {
         this.rows = [];      // every entry, newest first
         this.shown = [];     // those that match the filter
         this.selected = null;
+        this.shownTexts = new Map(); // id: {title, label} of entries listed
+        this.renders = 0;
+        this.loads = 0;
+        this.total = 0;                 // entries in the journal
+        this.complete = Promise.resolve(); // every entry read into this.rows
+        // What this.rows holds is the journal as it is, unless this page or
+        // another (which says so on the channel) has written since.
+        this.stale = true;
+        this.channel = 'BroadcastChannel' in self ? new BroadcastChannel(DATABASE) : null;
+        if (this.channel) {
+            this.channel.onmessage = () => {
+                this.stale = true;
+            };
+        }
         this.deleteAllArmed = false;
         this.opened = null;
 
@@ -156,9 +171,11 @@ export class Journal {
     }
 
     sayCount() {
-        const total = this.rows.length;
+        const total = this.total;
         if (total === 0)
             this.say(this.texts.empty);
+        else if (this.filter.value.trim() === '' && total > LISTED)
+            this.say(this.texts.more.replace('%1', total).replace('%2', LISTED));
         else if (this.shown.length > LISTED)
             this.say(this.texts.more.replace('%1', this.shown.length).replace('%2', LISTED));
         else
@@ -186,6 +203,7 @@ export class Journal {
             if (answer.kind === 'played')
                 this.prune(transaction);
             await done(transaction);
+            this.changed();
             return '';
         } catch (error) {
             const line = `${this.texts.unavailable} (${error?.name ?? error})`;
@@ -194,9 +212,20 @@ export class Journal {
         }
     }
 
+    // The list reads every entry's small part (what orders and filters it);
+    // the line, with the title and label shown, is read for the entries
+    // listed alone.
+    // The journal has been written: read it again on opening, here and in
+    // every other page of the site.
+    changed() {
+        this.stale = true;
+        this.channel?.postMessage('changed');
+    }
+
     put(transaction, { id, kind, time, secret, title, search, label, line }) {
-        transaction.objectStore('entries').put({ id, kind, time, secret, title, search, label });
-        transaction.objectStore('lines').put({ id, line });
+        transaction.objectStore('entries').put({ id, kind, time, newest: -time, secret, search });
+        transaction.objectStore('lines').put({ id, line, title, label });
+        this.shownTexts.delete(id);
     }
 
     // Drops the oldest played duels beyond the limit, in `transaction`.
@@ -227,9 +256,11 @@ export class Journal {
         if (!db || !secret)
             return null;
         try {
-            const found = await done(db.transaction('entries').objectStore('entries')
-                .index('secret').getAll(secret));
-            return found.find((entry) => entry.kind === 'pending') ?? null;
+            const transaction = db.transaction(['entries', 'lines']);
+            const found = await done(transaction.objectStore('entries').index('secret')
+                .getAll(secret));
+            const pending = found.find((entry) => entry.kind === 'pending');
+            return pending ? await done(transaction.objectStore('lines').get(pending.id)) : null;
         } catch {
             return null;
         }
@@ -253,43 +284,101 @@ export class Journal {
     }
 
     // Reads the journal again and shows it; run as the overlay opens.
+    // Reads the journal again and shows it; run as the overlay opens. The
+    // newest entries and the count come first, read alone (a full journal's
+    // every entry takes the browser a while); the rest, which the filter
+    // looks through, follows.
     async refresh() {
         this.deleteAllArmed = false;
         const db = await this.ready;
         if (!db) {
             this.rows = [];
-            this.render();
+            this.shown = [];
+            await this.render();
             this.say(this.texts.unavailable);
             return;
         }
+        if (!this.stale) {
+            await this.applyFilter(); // as read last, nothing written since
+            return;
+        }
+        this.stale = false;
+        const loading = ++this.loads;
         try {
-            const rows = await done(db.transaction('entries').objectStore('entries')
-                .index('time').getAll());
-            this.rows = rows.reverse();
+            const transaction = db.transaction('entries');
+            const entries = transaction.objectStore('entries');
+            const total = done(entries.count());
+            const newest = await done(entries.index('newest').getAll(null, LISTED));
+            this.total = await total;
+            if (this.filter.value.trim() === '' && this.total > newest.length) {
+                // Shown first; then the rest, which would hold the list up.
+                this.rows = newest;
+                let loaded;
+                this.complete = new Promise((resolve) => {
+                    loaded = resolve;
+                });
+                await this.applyFilter();
+                const rows = await done(db.transaction('entries').objectStore('entries')
+                    .index('time').getAll()).catch(() => null);
+                if (loading === this.loads && rows) {
+                    this.rows = rows.reverse();
+                    this.total = this.rows.length;
+                }
+                loaded();
+                return;
+            }
+            this.rows = newest.length === this.total ? newest
+                : (await done(entries.index('time').getAll())).reverse();
+            this.total = this.rows.length;
         } catch (error) {
             this.rows = [];
+            this.total = 0;
+            this.stale = true;
             this.say(`${this.texts.unavailable} (${error?.name ?? error})`);
         }
-        this.applyFilter();
+        this.complete = Promise.resolve();
+        await this.applyFilter();
     }
 
-    applyFilter() {
+    async applyFilter() {
         const terms = fold(this.filter.value).split(/\s+/u).filter(Boolean);
+        this.list.setAttribute('aria-busy', 'true');
+        if (terms.length)
+            await this.complete; // every entry, not the newest alone
         this.shown = this.rows.filter(
             (row) => terms.every((term) => row.search.includes(term)));
         if (!this.shown.some((row) => row.id === this.selected))
             this.selected = this.shown[0]?.id ?? null;
-        this.render();
         this.sayCount();
+        return this.render();
     }
 
-    render() {
-        const items = this.shown.slice(0, LISTED).map((row) => {
+    // Lists the newest entries shown, their titles and labels read first.
+    async render() {
+        const generation = ++this.renders;
+        const listed = this.shown.slice(0, LISTED);
+        const missing = listed.filter((row) => !this.shownTexts.has(row.id));
+        const db = missing.length ? await this.ready : null;
+        if (db) {
+            try {
+                const lines = db.transaction('lines').objectStore('lines');
+                const read = await Promise.all(missing.map((row) => done(lines.get(row.id))));
+                for (const entry of read) {
+                    if (entry)
+                        this.shownTexts.set(entry.id, { title: entry.title, label: entry.label });
+                }
+            } catch {
+                // Listed without their titles: the next opening reads them again.
+            }
+        }
+        if (generation !== this.renders)
+            return; // the list changed meanwhile: its own render lists it
+        const items = listed.map((row) => {
             const item = document.createElement('li');
             const button = document.createElement('button');
             button.type = 'button';
             button.dataset.id = row.id;
-            button.textContent = row.title;
+            button.textContent = this.shownTexts.get(row.id)?.title ?? '';
             const selected = row.id === this.selected;
             button.setAttribute('aria-pressed', String(selected));
             button.tabIndex = selected ? 0 : -1;
@@ -297,11 +386,12 @@ export class Journal {
             return item;
         });
         this.list.replaceChildren(...items);
-        this.label.value = this.row()?.label ?? '';
+        this.list.setAttribute('aria-busy', 'false');
+        this.label.value = this.selectedLabel();
     }
 
-    row() {
-        return this.rows.find((row) => row.id === this.selected) ?? null;
+    selectedLabel() {
+        return this.shownTexts.get(this.selected)?.label ?? '';
     }
 
     select(id, focus) {
@@ -313,7 +403,7 @@ export class Journal {
             if (selected && focus)
                 button.focus();
         }
-        this.label.value = this.row()?.label ?? '';
+        this.label.value = this.selectedLabel();
     }
 
     // Up and Down move through the list, Enter opens the entry.
@@ -398,6 +488,7 @@ export class Journal {
                     ids.forEach((id) => transaction.objectStore(store).delete(id));
             }
             await done(transaction);
+            this.changed();
             return true;
         } catch (error) {
             this.say(`${this.texts.unavailable} (${error?.name ?? error})`);
@@ -497,6 +588,7 @@ export class Journal {
             }));
             this.prune(transaction);
             await done(transaction);
+            this.changed();
         } catch (error) {
             this.say(`${this.texts.unavailable} (${error?.name ?? error})`);
             return;

@@ -764,11 +764,14 @@ class PageTest(unittest.TestCase):
             request.onupgradeneeded = () => request.transaction.abort();
             request.onsuccess = () => {
                 const db = request.result;
-                const all = db.transaction('entries').objectStore('entries').index('time')
-                    .getAll();
-                all.onsuccess = () => {
+                const transaction = db.transaction(['entries', 'lines']);
+                const all = transaction.objectStore('entries').index('time').getAll();
+                const lines = transaction.objectStore('lines').getAll();
+                transaction.oncomplete = () => {
                     db.close();
-                    done(all.result.map((entry) => [entry.kind, entry.label, entry.secret]));
+                    const labels = new Map(lines.result.map((line) => [line.id, line.label]));
+                    done(all.result.map((entry) => [entry.kind, labels.get(entry.id),
+                                                    entry.secret]));
                 };
             };
             request.onerror = () => done([]);''')
