@@ -25,6 +25,8 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <optional>
+
 namespace {
 
 using Fixture = WindowFixture;
@@ -75,6 +77,7 @@ class JournalWindowTest : public QObject {
 
 private slots:
     void aPlayedDuelIsKeptAndOpensBack();
+    void theLogsArePaintedBeforeTheyAreKept();
     void aKeeperRevealsAPendingDuelInANewWindow();
     void aPlayersOwnWordIsRecognisedInThePost();
     void deleteOneAndDeleteAllAskingFirst();
@@ -132,6 +135,40 @@ void JournalWindowTest::aPlayedDuelIsKeptAndOpensBack()
     f.click("btnJournal");
     f.click("btnJournalCopy");
     QCOMPARE(QGuiApplication::clipboard()->text(), log1 + QLatin1Char('\n') + log2);
+}
+
+// Counts what the journal holds when a watched control is first painted.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QString journal) : m_journal(std::move(journal)) {}
+    std::optional<std::size_t> keptAtPaint;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !keptAtPaint)
+            keptAtPaint = kept(m_journal).size();
+        return false;
+    }
+
+private:
+    QString m_journal;
+};
+
+// The duel comes first: its logs are on the screen before the journal's
+// write, synced to disk, begins.
+void JournalWindowTest::theLogsArePaintedBeforeTheyAreKept()
+{
+    Fixture f;
+    f.enter({"20", "4", "4", "3", "22", "4", "4", "3"});
+    PaintWatch watch(f.journalPath());
+    f.find("edt7")->installEventFilter(&watch);
+    QTest::qWait(20);
+    watch.keptAtPaint.reset();
+    f.click("btn1");
+    QTRY_COMPARE(kept(f.journalPath()).size(), 1u);
+    QVERIFY(watch.keptAtPaint.has_value());
+    QCOMPARE(*watch.keptAtPaint, 0u);
 }
 
 void JournalWindowTest::aKeeperRevealsAPendingDuelInANewWindow()
