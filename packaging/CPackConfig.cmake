@@ -19,8 +19,9 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The window's font (Wine's free Tahoma) and the browser opener for the link.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-wine)
+# The window's font (Wine's free Tahoma), Qt's SQLite driver for the journal
+# (a plugin, which no library names), and the browser opener for the link.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wine, libqt6sql6-sqlite")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
 
 include(CPack)

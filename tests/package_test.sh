@@ -30,7 +30,8 @@ depends=$(dpkg-deb -f "$deb" Depends)
 recommends=$(dpkg-deb -f "$deb" Recommends)
 echo "Depends: $depends"
 echo "Recommends: $recommends"
-for needed in fonts-wine libqt6widgets6 libqt6gui6 libqt6core6 libjpeg62-turbo libc6; do
+for needed in fonts-wine libqt6sql6-sqlite libqt6sql6 libqt6widgets6 libqt6gui6 libqt6core6 \
+        libjpeg62-turbo libc6; do
     grep -qE "(^|, )$needed( |,|$)" <<<"$depends" || { echo "Depends lacks $needed"; exit 1; }
 done
 grep -qE "(^|, )xdg-utils( |,|$)" <<<"$recommends" \
