@@ -112,6 +112,15 @@ const duel::JournalEntry *JournalPanel::current() const
     return m_model->entryAt(m_list->currentIndex().row());
 }
 
+// The current entry, or null with the line that one must be chosen first.
+const duel::JournalEntry *JournalPanel::chosen()
+{
+    const duel::JournalEntry *entry = current();
+    if (!entry)
+        say(fromUtf8(form::kJournalChooseFirstText));
+    return entry;
+}
+
 void JournalPanel::select(const std::string &id)
 {
     const int row = m_model->rowOf(id);
@@ -130,11 +139,9 @@ QString JournalPanel::record(const duel::JournalEntry &entry)
 void JournalPanel::openCurrent()
 {
     disarmDeleteAll();
-    const duel::JournalEntry *row = current();
-    if (!row) {
-        say(fromUtf8(form::kJournalChooseFirstText));
+    const duel::JournalEntry *row = chosen();
+    if (!row)
         return;
-    }
     if (const std::optional<duel::JournalEntry> entry = m_store.entry(row->id))
         m_window.open(*entry);
     else
@@ -144,11 +151,9 @@ void JournalPanel::openCurrent()
 void JournalPanel::copyCurrent()
 {
     disarmDeleteAll();
-    const duel::JournalEntry *row = current();
-    if (!row) {
-        say(fromUtf8(form::kJournalChooseFirstText));
+    const duel::JournalEntry *row = chosen();
+    if (!row)
         return;
-    }
     const std::optional<duel::JournalEntry> entry = m_store.entry(row->id);
     if (!entry) {
         say(m_store.problem());
@@ -161,11 +166,9 @@ void JournalPanel::copyCurrent()
 void JournalPanel::labelCurrent()
 {
     disarmDeleteAll();
-    const duel::JournalEntry *row = current();
-    if (!row) {
-        say(fromUtf8(form::kJournalChooseFirstText));
+    const duel::JournalEntry *row = chosen();
+    if (!row)
         return;
-    }
     const std::string id = row->id;
     if (!m_store.setLabel(id, ui::toEngineText(m_label->text()))) {
         say(m_store.problem());
@@ -179,11 +182,9 @@ void JournalPanel::labelCurrent()
 void JournalPanel::deleteCurrent()
 {
     disarmDeleteAll();
-    const duel::JournalEntry *row = current();
-    if (!row) {
-        say(fromUtf8(form::kJournalChooseFirstText));
+    const duel::JournalEntry *row = chosen();
+    if (!row)
         return;
-    }
     const int at = m_list->currentIndex().row();
     if (!m_store.remove(row->id)) {
         say(m_store.problem());

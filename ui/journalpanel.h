@@ -52,6 +52,7 @@ public:
 
 private:
     const duel::JournalEntry *current() const;
+    const duel::JournalEntry *chosen();
     void select(const std::string &id);
     void say(const QString &text);
     void sayCount();
