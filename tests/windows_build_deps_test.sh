@@ -127,6 +127,8 @@ check "... and builds nothing after it" '! grep -q libjpeg "$CALLS"'
 FAIL=build:googletest run && status=0 || status=$?
 check "a failing build stops the script" '[ "$status" -ne 0 ]'
 check "... with stamps only for what was finished" '[ "$(stamps)" = "libjpeg-turbo qt sqlite" ]'
+check "... Qt's SQL driver built against that SQLite" \
+    'grep "^cmake -S .*qt6-base" "$CALLS" | grep -q "SQLite3_LIBRARY=$cache/sqlite-[^ ]*/lib/libsqlite3.a"'
 
 : >"$CALLS"
 run && status=0 || status=$?
@@ -135,8 +137,6 @@ check "... building only what had no stamp" \
     '[ "$(grep -c "^cmake --install" "$CALLS")" -eq 2 ] &&
      grep -q "install.*googletest" "$CALLS" && grep -q "install.*mbedtls" "$CALLS"'
 check "... and prints the four prefixes" '[ "$(printed)" = "qt libjpeg-turbo googletest mbedtls" ]'
-check "... Qt's SQL driver built against that SQLite" \
-    'grep "^cmake -S .*qt6-base" "$CALLS" | grep -q "SQLite3_LIBRARY=$cache/sqlite-[^ ]*/lib/libsqlite3.a"'
 check "... all stamped" '[ "$(stamps)" = "googletest libjpeg-turbo mbedtls qt sqlite" ]'
 
 cp "$work/out" "$work/first"
