@@ -941,6 +941,7 @@ class PageTest(unittest.TestCase):
         self.wait_until(lambda: '(' in self.script(f"return {other}.getElementById('edt7')"
                                                    ".textContent"),
                         what="the other page's first duel")
+        self.wait_until(lambda: self.journal_kept(), what="the other page's first duel kept")
         self.clear_journal()
         for _ in range(3):
             self.script('''
