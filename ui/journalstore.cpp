@@ -87,8 +87,9 @@ QByteArray packedLogs(const duel::JournalEntry &entry)
     return qCompress(QByteArray::fromStdString(logs), 9);
 }
 
-// The entry of a row read with kColumns; nothing when its logs are damaged.
-std::optional<duel::JournalEntry> entryOf(const QSqlQuery &query)
+// An entry's columns before its logs, the first eleven of kColumns (which
+// both schemas share), without the logs.
+duel::JournalEntry entryColumns(const QSqlQuery &query)
 {
     duel::JournalEntry entry;
     entry.id = utf8(query.value(0));
@@ -102,6 +103,13 @@ std::optional<duel::JournalEntry> entryOf(const QSqlQuery &query)
     entry.word2 = utf8(query.value(8));
     entry.secret = utf8(query.value(9));
     entry.message = utf8(query.value(10));
+    return entry;
+}
+
+// The entry of a row read with kColumns; nothing when its logs are damaged.
+std::optional<duel::JournalEntry> entryOf(const QSqlQuery &query)
+{
+    duel::JournalEntry entry = entryColumns(query);
     const QByteArray stored = query.value(11).toByteArray();
     if (stored.isEmpty()) {
         if (std::optional<duel::DuelReport> replay = duel::journalReplay(entry)) {
@@ -340,20 +348,11 @@ bool JournalStore::migrateFrom1()
                                   "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
                        .arg(QLatin1String(kColumns)));
     while (old.next()) {
-        duel::JournalEntry entry;
-        entry.kind = static_cast<duel::JournalKind>(old.value(1).toInt());
-        entry.duelType = static_cast<duel::DuelKind>(old.value(3).toInt());
+        duel::JournalEntry entry = entryColumns(old);
         entry.log1 = utf8(old.value(11));
         entry.log2 = utf8(old.value(12));
-        entry.label = utf8(old.value(5));
-        entry.fingerprint = utf8(old.value(6));
-        entry.word1 = utf8(old.value(7));
-        entry.word2 = utf8(old.value(8));
-        entry.secret = utf8(old.value(9));
-        entry.message = utf8(old.value(10));
         for (int column = 0; column < 11; ++column)
             insert.bindValue(column, old.value(column));
-        entry.fields = splitFields(utf8(old.value(4)));
         insert.bindValue(11, packedLogs(entry));
         if (!insert.exec())
             return abort(insert);
