@@ -26,7 +26,6 @@ constexpr std::size_t kFileFields = 20;
 constexpr std::int64_t kLatestTime = 253402300799999;
 
 constexpr std::string_view kNotJournalText = "Это не файл журнала Quorvane.";
-constexpr std::string_view kTooBigText = "Файл больше 64 МБ: это не журнал Quorvane.";
 constexpr std::string_view kTruncatedText =
     "Файл журнала обрезан: в нём нет последней строки «end».";
 
@@ -554,7 +553,7 @@ JournalFileRead readJournalFile(std::string_view file)
 {
     const auto fail = [](std::string error) { return JournalFileRead{{}, std::move(error)}; };
     if (file.size() > kJournalFileLimit)
-        return fail(std::string(kTooBigText));
+        return fail(std::string(kJournalTooBigText));
     if (file.substr(0, 3) == "\xEF\xBB\xBF")
         file.remove_prefix(3);
     std::size_t lineEnd = file.find('\n');
@@ -568,6 +567,11 @@ JournalFileRead readJournalFile(std::string_view file)
         return fail("Журнал записан более новой версией программы (формат "
                     + std::to_string(*version) + ", а эта читает до "
                     + std::to_string(kJournalFileVersion) + "): обновите программу.");
+    // A journal's file, but not all of it text: damaged, whatever its lines say.
+    for (std::size_t at = 0; at < file.size();) {
+        if (!nextCodePoint(file, at))
+            return fail(std::string(kJournalNotUtf8Text));
+    }
 
     JournalFileRead read;
     std::size_t lineNumber = 1;
@@ -597,6 +601,62 @@ JournalFileRead readJournalFile(std::string_view file)
         read.entries.push_back(std::move(*entry.entry));
     }
     return fail(std::string(kTruncatedText));
+}
+
+namespace {
+
+// A secret as hexadecimal digits in lower case, however it was typed.
+std::string lowerAscii(std::string_view text)
+{
+    std::string lower(text);
+    for (char &c : lower)
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    return lower;
+}
+
+// Two entries of one duel, whatever their labels and times.
+bool sameDuel(const JournalEntry &a, const JournalEntry &b)
+{
+    return a.kind == b.kind && a.duelType == b.duelType && a.fields == b.fields
+           && a.log1 == b.log1 && a.log2 == b.log2 && a.message == b.message
+           && normalFingerprint(a.fingerprint) == normalFingerprint(b.fingerprint)
+           && a.word1 == b.word1 && a.word2 == b.word2
+           && lowerAscii(a.secret) == lowerAscii(b.secret);
+}
+
+// Whether `played` is the pending duel `pending`, played: the same duel,
+// fingerprint and secret, and logs that its secret and words play.
+bool playsPending(const JournalEntry &pending, const JournalEntry &played)
+{
+    if (pending.kind != JournalKind::Pending || played.kind != JournalKind::Played
+        || played.duelType != pending.duelType || played.fields != pending.fields
+        || normalFingerprint(played.fingerprint) != normalFingerprint(pending.fingerprint)
+        || lowerAscii(played.secret) != lowerAscii(pending.secret))
+        return false;
+    const std::optional<DuelReport> replay = journalReplay(played);
+    return replay && !played.log1.empty() && replay->log1 == played.log1
+           && replay->log2 == played.log2 && replay->message == played.message;
+}
+
+} // namespace
+
+JournalMerged mergeJournalEntry(const std::optional<JournalEntry> &kept,
+                                const JournalEntry &incoming)
+{
+    if (!kept)
+        return {JournalMerge::Add, incoming};
+    if (sameDuel(*kept, incoming))
+        return {JournalMerge::Present, {}};
+    // The journal's duel played already, the file's still pending.
+    if (playsPending(incoming, *kept))
+        return {JournalMerge::Present, {}};
+    if (playsPending(*kept, incoming)) {
+        JournalEntry played = incoming;
+        if (played.label.empty())
+            played.label = kept->label;
+        return {JournalMerge::Played, std::move(played)};
+    }
+    return {JournalMerge::Conflict, {}};
 }
 
 } // namespace duel

@@ -144,7 +144,43 @@ struct JournalFileRead {
 };
 JournalFileRead readJournalFile(std::string_view file);
 
-// The biggest file readJournalFile reads.
+// The biggest file readJournalFile reads, and what it says of a bigger one
+// and of one that is not UTF-8 (a face that reads the file's bytes itself
+// says the same).
 inline constexpr std::size_t kJournalFileLimit = 64u << 20;
+inline constexpr std::string_view kJournalTooBigText =
+    "Файл больше 64 МБ: журнал такого размера не читается.";
+inline constexpr std::string_view kJournalNotUtf8Text =
+    "Файл журнала повреждён: в нём есть байты, которые не складываются в текст UTF-8.";
+
+// What an import does with an entry of the file, given the journal's entry
+// with the same id, if any. Only that duel played takes the place of a
+// pending one: a secret is never lost or swapped by a file.
+enum class JournalMerge {
+    Add,      // the journal has no entry with its id: it is added
+    Present,  // the journal has it already (its label may differ): nothing changes
+    Played,   // the journal's pending duel, played with its secret: it takes its place
+    Conflict, // anything else under the same id: the journal's entry stays
+};
+struct JournalMerged {
+    JournalMerge merge = JournalMerge::Add;
+    JournalEntry entry; // what to store for Add and Played (a pending label carried over)
+};
+//
+//   JournalMerged merged = mergeJournalEntry(store.entry(id), incoming);
+//   if (merged.merge == JournalMerge::Add || merged.merge == JournalMerge::Played)
+//       store.put(merged.entry);
+JournalMerged mergeJournalEntry(const std::optional<JournalEntry> &kept,
+                                const JournalEntry &incoming);
+
+// What an import did, for its answer.
+struct JournalMergeCount {
+    int added = 0;     // new entries and pending duels now played
+    int present = 0;   // already in the journal
+    int conflicts = 0; // another entry under the same id; the journal's kept
+    int pruned = 0;    // the oldest played duels dropped beyond the limit
+
+    friend bool operator==(const JournalMergeCount &, const JournalMergeCount &) = default;
+};
 
 } // namespace duel

@@ -125,7 +125,7 @@ TEST(Journal, BadFilesAreRefusedWithOneLineAndNoEntries)
     std::string badEscape = good;
     badEscape.replace(badEscape.find("\\\\"), 2, "\\x");
     std::string controlChar = good;
-    controlChar.replace(controlChar.find("Ветка"), 5, "\x01");
+    controlChar.replace(controlChar.find("Ветка"), std::string("Ветка").size(), "\x01");
     std::string badUtf8 = good;
     badUtf8.replace(badUtf8.find("Ветка"), 2, "\xC0\xAF");
     std::string badTime = good;
@@ -163,8 +163,8 @@ TEST(Journal, BadFilesAreRefusedWithOneLineAndNoEntries)
          "Файл журнала повреждён в строке 2: неверная обратная косая черта."},
         {"a control character", controlChar,
          "Файл журнала повреждён в строке 2: название — не текст UTF-8 без управляющих знаков."},
-        {"bytes that are not UTF-8", badUtf8,
-         "Файл журнала повреждён в строке 2: название — не текст UTF-8 без управляющих знаков."},
+        {"bytes that are not UTF-8", badUtf8, std::string(duel::kJournalNotUtf8Text)},
+        {"a lone byte of UTF-8 at the end", good + "\xD0", std::string(duel::kJournalNotUtf8Text)},
         {"a negative time", badTime,
          "Файл журнала повреждён в строке 2: время вне 1970–9999 годов."},
         {"a time that is no number", firstLine + "a\tplayed\tsoon\tpistols" + std::string(16, '\t')
@@ -175,7 +175,7 @@ TEST(Journal, BadFilesAreRefusedWithOneLineAndNoEntries)
         {"a field short", firstLine + "a\tplayed\nend\t1\n",
          "Файл журнала повреждён в строке 2: 2 полей вместо 20."},
         {"too big", "Quorvane journal\t1\n" + std::string(duel::kJournalFileLimit, '\n'),
-         "Файл больше 64 МБ: это не журнал Quorvane."},
+         "Файл больше 64 МБ: журнал такого размера не читается."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
