@@ -9,6 +9,7 @@
 #include "duel/verifiable.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -21,8 +22,11 @@
 #include <string>
 
 #ifndef Q_OS_WIN
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
+
+Q_DECLARE_METATYPE(duel::JournalEntry)
 
 namespace {
 
@@ -136,14 +140,23 @@ class JournalStoreTest : public QObject {
 private slots:
     void everyKindComesBack();
     void aNewJournalIsTheUsersAlone();
+    void anExistingFolderAndASetAsideJournalAreTheUsersAlone();
     void rowsAreNewestFirstAndReplacedByTheirId();
     void deleteOneAndDeleteAll();
     void theOldestPlayedDuelsGoFirstAndPendingOnesNever();
     void mergeAddsWhatIsMissingAllOrNone();
+    void anImportNeverReplacesAKeptEntryWithAnother_data();
+    void anImportNeverReplacesAKeptEntryWithAnother();
+    void anImportSaysWhatItPruned();
     void aJournalOfTheFirstSchemaOpens();
     void aDamagedFileIsSetAsideAndANewOneStarted_data();
     void aDamagedFileIsSetAsideAndANewOneStarted();
+    void damageFoundMidJournalIsSetAsideAndTheNextDuelKept_data();
+    void damageFoundMidJournalIsSetAsideAndTheNextDuelKept();
+    void anotherProgramsDatabaseIsLeftAlone();
     void aReadOnlyFileIsReadAndNotWritten();
+    void aReadOnlyFolderIsNamedAndTriedAgainAtTheNextDuel();
+    void everyCommitIsSyncedToDisk();
     void aNewerFileIsLeftAlone();
     void aWriterKilledMidWriteLosesNothingCommitted();
     void twoWritersAtOnceKeepBoth();
@@ -192,6 +205,40 @@ void JournalStoreTest::aNewJournalIsTheUsersAlone()
     QCOMPARE(QFile::permissions(QFileInfo(path).absolutePath())
                  & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther),
              QFile::Permissions());
+#endif
+}
+
+// Under the usual umask: a folder that was there already is made the
+// user's alone, and so is a journal started after a damaged one was set
+// aside, before anything is written in it.
+void JournalStoreTest::anExistingFolderAndASetAsideJournalAreTheUsersAlone()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows keeps a user's application data to that user by the folder's access list");
+#else
+    const mode_t umaskWas = ::umask(022);
+    const auto restore = qScopeGuard([umaskWas] { ::umask(umaskWas); });
+    const QString folder = m_folder.filePath(QStringLiteral("open-folder"));
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QFile::setPermissions(folder, QFile::Permissions(0x7755)));
+    const QString path = folder + QStringLiteral("/journal.sqlite");
+    {
+        QFile damaged(path);
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write(QByteArray(8192, 'x'));
+    }
+    QVERIFY(QFile::setPermissions(path, QFile::Permissions(0x6644)));
+    JournalStore journal(path);
+    QVERIFY(!journal.setAsidePath().isEmpty());
+    QVERIFY(journal.add(pending(1, 1000)));
+    const auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                        | QFile::WriteOther | QFile::ExeOther;
+    QCOMPARE(QFile::permissions(folder) & others, QFile::Permissions());
+    for (const char *suffix : {"", "-wal", "-shm"}) {
+        const QString file = path + QLatin1String(suffix);
+        QVERIFY2(QFileInfo::exists(file), suffix);
+        QCOMPARE(QFile::permissions(file) & others, QFile::Permissions());
+    }
 #endif
 }
 
@@ -261,7 +308,7 @@ void JournalStoreTest::theOldestPlayedDuelsGoFirstAndPendingOnesNever()
         entries.back().log1 = longestLog(2 * i);
         entries.back().log2 = longestLog(2 * i + 1);
     }
-    QCOMPARE(journal.merge(entries), static_cast<int>(entries.size()));
+    QCOMPARE(journal.merge(entries)->added, static_cast<int>(entries.size()));
     QCOMPARE(journal.rows().size(), entries.size());
 
     QVERIFY(journal.add(played(limit, 1000 + limit)));
@@ -287,11 +334,17 @@ void JournalStoreTest::mergeAddsWhatIsMissingAllOrNone()
     JournalEntry renamed = played(1, 1000);
     renamed.label = "another device's label";
 
-    // Already there: kept as it is; a pending duel played elsewhere: played.
-    QCOMPARE(journal.merge({renamed, playedElsewhere, played(2, 4000), playerWord(1, 5000)}), 3);
+    // Already there: kept as it is; a pending duel played elsewhere: played,
+    // under the pending duel's label when the file gives none.
+    JournalEntry unlabelled = playedElsewhere;
+    unlabelled.label.clear();
+    QCOMPARE(journal.merge({renamed, unlabelled, played(2, 4000), playerWord(1, 5000)}),
+             (duel::JournalMergeCount{3, 1, 0, 0}));
     QCOMPARE(journal.entry(renamed.id), played(1, 1000));
     QCOMPARE(journal.entry(playedElsewhere.id), playedElsewhere);
-    QCOMPARE(journal.merge({played(2, 4000), playerWord(1, 5000)}), 0);
+    // The pending duel of an older export, now played here: nothing changes.
+    QCOMPARE(journal.merge({played(2, 4000), playerWord(1, 5000), pending(1, 2000)}),
+             (duel::JournalMergeCount{0, 3, 0, 0}));
     QCOMPARE(journal.rows().size(), 4u);
 
     JournalEntry broken = played(9, 9000);
@@ -299,6 +352,76 @@ void JournalStoreTest::mergeAddsWhatIsMissingAllOrNone()
     QCOMPARE(journal.merge({played(3, 6000), broken}), std::nullopt);
     QCOMPARE(journal.entry(played(3, 0).id), std::nullopt);
     QCOMPARE(journal.rows().size(), 4u);
+}
+
+// The journal's pending duel against what a file may hold under its id:
+// only that duel played (its fingerprint, its secret, logs it plays) takes
+// its place.
+void JournalStoreTest::anImportNeverReplacesAKeptEntryWithAnother_data()
+{
+    QTest::addColumn<JournalEntry>("kept");
+    QTest::addColumn<JournalEntry>("incoming");
+    const auto withId = [](JournalEntry entry, const std::string &id) {
+        entry.id = id;
+        return entry;
+    };
+    const std::string pendingId = pending(1, 0).id;
+    JournalEntry otherSecret = revealed(1, 3000);
+    otherSecret.secret = "ffeeddccbbaa99887766554433221100";
+    otherSecret.log1 = duel::journalReplay(otherSecret)->log1;
+    otherSecret.log2 = duel::journalReplay(otherSecret)->log2;
+    JournalEntry otherFingerprint = revealed(1, 3000);
+    otherFingerprint.fingerprint.back() = otherFingerprint.fingerprint.back() == '0' ? '1' : '0';
+    JournalEntry emptyLogs = revealed(1, 3000);
+    emptyLogs.log1.clear();
+    emptyLogs.log2.clear();
+    JournalEntry otherLogs = revealed(1, 3000);
+    otherLogs.log1 = played(1, 0).log1;
+    JournalEntry otherDuel = revealed(1, 3000);
+    otherDuel.fields[0] = "13";
+    JournalEntry pendingOther = pending(1, 3000);
+    pendingOther.secret = otherSecret.secret;
+    JournalEntry otherWord = playerWord(1, 3000);
+    otherWord.word2 = "сова";
+
+    QTest::newRow("played with another secret") << pending(1, 2000) << otherSecret;
+    QTest::newRow("played with another fingerprint") << pending(1, 2000) << otherFingerprint;
+    QTest::newRow("played with empty logs") << pending(1, 2000) << emptyLogs;
+    QTest::newRow("played with logs its secret does not play") << pending(1, 2000) << otherLogs;
+    QTest::newRow("played with other numbers") << pending(1, 2000) << otherDuel;
+    QTest::newRow("a clock's duel") << pending(1, 2000) << withId(played(1, 3000), pendingId);
+    QTest::newRow("pending with another secret") << pending(1, 2000) << pendingOther;
+    QTest::newRow("a word over a pending duel")
+        << pending(1, 2000) << withId(playerWord(1, 3000), pendingId);
+    QTest::newRow("another word for the same fingerprint") << playerWord(1, 2000) << otherWord;
+    QTest::newRow("a pending duel over a word")
+        << playerWord(1, 2000) << withId(pending(1, 3000), playerWord(1, 0).id);
+    QTest::newRow("another duel played over a played one")
+        << revealed(1, 2000) << otherSecret;
+}
+
+void JournalStoreTest::anImportNeverReplacesAKeptEntryWithAnother()
+{
+    QFETCH(JournalEntry, kept);
+    QFETCH(JournalEntry, incoming);
+    JournalStore journal(newPath());
+    QVERIFY(journal.add(kept));
+    QCOMPARE(journal.merge({incoming, played(7, 7000)}), (duel::JournalMergeCount{1, 0, 1, 0}));
+    QCOMPARE(journal.entry(kept.id), kept);
+    QCOMPARE(journal.rows().size(), 2u);
+}
+
+void JournalStoreTest::anImportSaysWhatItPruned()
+{
+    JournalStore journal(newPath());
+    QVERIFY(journal.add(pending(1, 0)));
+    std::vector<JournalEntry> entries;
+    const int limit = static_cast<int>(duel::kJournalPlayedLimit);
+    for (int i = 0; i < limit + 25; ++i)
+        entries.push_back(played(i, 1000 + i));
+    QCOMPARE(journal.merge(entries), (duel::JournalMergeCount{limit + 25, 0, 0, 25}));
+    QCOMPARE(journal.rows().size(), duel::kJournalPlayedLimit + 1);
+    QVERIFY(journal.entry(pending(1, 0).id));
 }
 
 void JournalStoreTest::aJournalOfTheFirstSchemaOpens()
@@ -358,6 +481,93 @@ void JournalStoreTest::aDamagedFileIsSetAsideAndANewOneStarted()
     QCOMPARE(journal.rows().size(), 1u);
 }
 
+// One page in the middle of a journal overwritten: found when the list or
+// a write reaches it, set aside byte for byte, and what can be read of it
+// carried into a new journal, which keeps the next duel.
+void JournalStoreTest::damageFoundMidJournalIsSetAsideAndTheNextDuelKept_data()
+{
+    QTest::addColumn<bool>("byTheList");
+    QTest::newRow("found by the list") << true;
+    QTest::newRow("found by writes") << false;
+}
+
+void JournalStoreTest::damageFoundMidJournalIsSetAsideAndTheNextDuelKept()
+{
+    const QString path = newPath();
+    {
+        JournalStore journal(path);
+        std::vector<JournalEntry> entries;
+        for (int i = 0; i < 305; ++i) {
+            entries.push_back(played(i, 1000 + i));
+            entries.back().log1 = longestLog(2 * i);
+            entries.back().log2 = longestLog(2 * i + 1);
+        }
+        entries.push_back(pending(1, 100));
+        QVERIFY(journal.merge(entries));
+    }
+    {
+        // Into the main file, so that opening (which only counts) is not slowed.
+        JournalStore checkpoint(path);
+        QVERIFY(checkpoint.setting(QStringLiteral("wal_checkpoint(TRUNCATE)")).isValid());
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    const qint64 pages = file.size() / 4096;
+    QVERIFY(pages > 20);
+    file.seek(pages / 2 * 4096);
+    file.write(QByteArray(4096, 'Z'));
+    file.close();
+    const QByteArray damaged = contents(path);
+
+    JournalStore journal(path);
+    QFETCH(bool, byTheList);
+    if (byTheList) {
+        journal.rows(); // the list, as the overlay opens
+    } else {
+        // Labels given one by one reach every page; those lost with the
+        // page hit are not there to label.
+        int labelled = 0;
+        for (int i = 0; i < 305; ++i)
+            labelled += journal.setLabel(played(i, 0).id, "ветка " + std::to_string(i));
+        QVERIFY(labelled > 250);
+    }
+    QVERIFY2(!journal.setAsidePath().isEmpty(), qPrintable(journal.problem()));
+    if (byTheList) // (after writes, the last write's own answer stands)
+        QVERIFY(journal.problem().contains(QStringLiteral("повреждён")));
+    QCOMPARE(contents(journal.setAsidePath()), damaged);
+    QVERIFY(journal.add(played(999, 9000)));
+    QCOMPARE(integrity(path), QStringLiteral("ok"));
+    QVERIFY(journal.entry(played(999, 0).id));
+    // Most of it comes across: everything but the entries on the page hit.
+    QVERIFY2(journal.rows().size() > 250, std::to_string(journal.rows().size()).c_str());
+    QVERIFY(journal.entry(pending(1, 0).id));
+    JournalStore again(path);
+    QVERIFY(again.entry(played(999, 0).id));
+}
+
+// A file of another program at the journal's path is never changed.
+void JournalStoreTest::anotherProgramsDatabaseIsLeftAlone()
+{
+    const QString path = newPath();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
+                                                    QStringLiteral("other"));
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QVERIFY(QSqlQuery(db).exec(QStringLiteral("CREATE TABLE notes (text TEXT)")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    const QByteArray before = contents(path);
+    JournalStore journal(path);
+    QVERIFY(!journal.isWritable());
+    QVERIFY(journal.problem().contains(QStringLiteral("другой программы")));
+    QVERIFY(!journal.add(played(1, 1000)));
+    QVERIFY(journal.rows().empty());
+    QVERIFY(journal.setAsidePath().isEmpty());
+    QCOMPARE(contents(path), before);
+    QVERIFY(!QFileInfo::exists(path + QStringLiteral("-wal")));
+}
+
 void JournalStoreTest::aReadOnlyFileIsReadAndNotWritten()
 {
     const QString path = newPath();
@@ -392,6 +602,50 @@ void JournalStoreTest::aReadOnlyFileIsReadAndNotWritten()
     QVERIFY(!journal.add(played(2, 2000)));
     QVERIFY(!journal.problem().isEmpty());
     QCOMPARE(contents(path), before);
+}
+
+// A folder the journal cannot write in is named so, in the user's words;
+// once it can be written again, the next duel is kept without a restart.
+void JournalStoreTest::aReadOnlyFolderIsNamedAndTriedAgainAtTheNextDuel()
+{
+    const QString folder = m_folder.filePath(QStringLiteral("locked"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/journal.sqlite");
+    const auto lock = [&folder](bool locked) {
+#ifdef Q_OS_WIN
+        return QFile::setPermissions(folder, locked ? QFile::ReadOwner | QFile::ExeOwner
+                                                    : QFile::ReadOwner | QFile::WriteOwner
+                                                          | QFile::ExeOwner);
+#else
+        if (geteuid() == 0)
+            return QProcess::execute(QStringLiteral("chattr"),
+                                     {QLatin1String(locked ? "+i" : "-i"), folder})
+                   == 0;
+        return QFile::setPermissions(folder, locked ? QFile::ReadOwner | QFile::ExeOwner
+                                                    : QFile::ReadOwner | QFile::WriteOwner
+                                                          | QFile::ExeOwner);
+#endif
+    };
+    QVERIFY(lock(true));
+    auto unlock = qScopeGuard([&lock] { lock(false); });
+    JournalStore journal(path);
+    QVERIFY(!journal.isWritable());
+    QVERIFY2(journal.problem().contains(QStringLiteral("только для чтения")),
+             qPrintable(journal.problem()));
+    QVERIFY2(!journal.problem().contains(QStringLiteral("database")), qPrintable(journal.problem()));
+    QVERIFY(!journal.add(played(1, 1000)));
+    QVERIFY(lock(false));
+    unlock.dismiss();
+    QVERIFY2(journal.add(played(2, 2000)), qPrintable(journal.problem()));
+    QCOMPARE(JournalStore(path).rows().size(), 1u);
+}
+
+// Every commit is on disk before it returns, in a WAL journal.
+void JournalStoreTest::everyCommitIsSyncedToDisk()
+{
+    JournalStore journal(newPath());
+    QCOMPARE(journal.setting(QStringLiteral("synchronous")).toInt(), 2); // FULL
+    QCOMPARE(journal.setting(QStringLiteral("journal_mode")).toString(), QStringLiteral("wal"));
 }
 
 void JournalStoreTest::aNewerFileIsLeftAlone()

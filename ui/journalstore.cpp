@@ -131,11 +131,15 @@ std::optional<duel::JournalEntry> entryOf(const QSqlQuery &query)
     return entry;
 }
 
+// Qt turns on SQLite's extended result codes: the primary code is the low byte.
 bool damaged(const QSqlError &error)
 {
-    const int code = error.nativeErrorCode().toInt();
+    const int code = error.nativeErrorCode().toInt() & 0xff;
     return code == kSqliteCorrupt || code == kSqliteNotADatabase;
 }
+
+constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
+constexpr QFile::Permissions kOwnerOnlyFolder = kOwnerOnly | QFile::ExeOwner;
 
 } // namespace
 
@@ -148,23 +152,39 @@ JournalStore::JournalStore(const QString &path)
         m_problem = QStringLiteral("Журнал не ведётся.");
         return;
     }
-    // It holds the keepers' secrets: the folder and the file are the user's
-    // alone (SQLite gives its WAL and shared-memory files the file's mode).
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QFileInfo::exists(folder) && QDir().mkpath(folder))
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (!QFileInfo::exists(path)) {
-        QFile created(path);
-        if (created.open(QIODevice::WriteOnly))
-            created.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    }
-    const QFileInfo file(path);
-    const bool readOnly = file.exists() ? !file.isWritable()
-                                        : !QFileInfo(file.absolutePath()).isWritable();
-    open(path, readOnly);
+    openPath();
 }
 
-JournalStore::~JournalStore()
+// Opens the journal's file, made owner-only before anything is written in
+// it, in a folder that is made the user's alone whenever it is used (it
+// holds the keepers' secrets; SQLite gives its WAL and shared-memory files
+// the file's own mode). A file or folder that cannot be written is named so.
+bool JournalStore::openPath()
+{
+    const QString folder = QFileInfo(m_path).absolutePath();
+    if (QFileInfo::exists(folder) || QDir().mkpath(folder))
+        QFile::setPermissions(folder, kOwnerOnlyFolder);
+    const QFileInfo file(m_path);
+    if (!file.exists()) {
+        QFile created(m_path);
+        if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly)) {
+            m_open = false;
+            if (!QFileInfo(folder).isDir())
+                return fail(QStringLiteral("Журнал не открывается: нет папки"),
+                            QDir::toNativeSeparators(folder));
+            if (!QFileInfo(folder).isWritable())
+                return fail(QStringLiteral("Папка журнала только для чтения, дуэли не "
+                                           "сохраняются"),
+                            QDir::toNativeSeparators(folder));
+            return fail(QStringLiteral("Журнал не открывается: файл не создаётся"),
+                        QDir::toNativeSeparators(m_path));
+        }
+    } else if (file.isWritable()) {
+        QFile::setPermissions(m_path, kOwnerOnly);
+    }
+    const bool readOnly = !QFileInfo(m_path).isWritable() || !QFileInfo(folder).isWritable();
+    return open(m_path, readOnly);
+}JournalStore::~JournalStore()
 {
     close();
 }
@@ -173,6 +193,14 @@ QString JournalStore::defaultPath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
            + QStringLiteral("/journal.sqlite");
+}
+
+QVariant JournalStore::setting(const QString &name) const
+{
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    if (!m_open || !query.exec(QStringLiteral("PRAGMA ") + name) || !query.next())
+        return {};
+    return query.value(0);
 }
 
 void JournalStore::close()
@@ -240,28 +268,87 @@ bool JournalStore::open(const QString &path, bool readOnly)
     }
     if (prepareSchema()) {
         if (readOnly)
-            m_problem = QStringLiteral("Файл журнала только для чтения: новые записи в него "
-                                       "не сохраняются (%1).")
+            m_problem = QStringLiteral("Журнал только для чтения: новые записи в него не "
+                                       "сохраняются (%1).")
                             .arg(QDir::toNativeSeparators(path));
         return true;
     }
     close();
-    if (!m_lastErrorDamaged || !m_setAside.isEmpty() || readOnly)
+    if (!m_lastErrorDamaged || readOnly)
         return false;
+    return setAside();
+}
 
-    // Set the damaged file aside with its WAL and shared memory, and start anew.
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    const QString aside = path + QStringLiteral(".damaged-") + stamp;
-    if (!QFile::rename(path, aside))
-        return fail(QStringLiteral("Журнал повреждён и не отложен"), path);
-    for (const char *suffix : {"-wal", "-shm"})
-        QFile::rename(path + QLatin1String(suffix), aside + QLatin1String(suffix));
-    m_setAside = aside;
-    if (!open(path, false))
+// Sets the damaged journal aside, byte for byte beside itself with its WAL
+// and shared memory, and starts a new one that takes over every entry that
+// can still be read; once for each store, so that a file that keeps failing
+// is not set aside again and again.
+bool JournalStore::setAside()
+{
+    close();
+    if (!m_setAside.isEmpty())
         return false;
-    m_problem = QStringLiteral("Журнал был повреждён: он отложен в %1, начат новый.")
-                    .arg(QDir::toNativeSeparators(aside));
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString aside = m_path + QStringLiteral(".damaged-") + stamp;
+    if (!QFile::rename(m_path, aside))
+        return fail(QStringLiteral("Журнал повреждён и не отложен"),
+                    QDir::toNativeSeparators(m_path));
+    for (const char *suffix : {"-wal", "-shm"})
+        QFile::rename(m_path + QLatin1String(suffix), aside + QLatin1String(suffix));
+    m_setAside = aside;
+    if (!openPath())
+        return false;
+    const int carried = carryFrom(aside);
+    m_problem = QStringLiteral("Журнал был повреждён: он отложен в %1, начат новый; "
+                               "перенесено записей: %2.")
+                    .arg(QDir::toNativeSeparators(aside))
+                    .arg(carried);
     return true;
+}
+
+// Reads what it can of a damaged journal's entries (up to the damage from
+// either end) into this one; the count carried.
+int JournalStore::carryFrom(const QString &damagedPath)
+{
+    const QString connection = m_connection + QStringLiteral("-damaged");
+    std::vector<duel::JournalEntry> found;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(damagedPath);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            for (const char *order : {"ASC", "DESC"}) {
+                QSqlQuery query(db);
+                query.setForwardOnly(true);
+                if (!query.exec(QStringLiteral("SELECT %1 FROM entry ORDER BY rowid %2")
+                                    .arg(QLatin1String(kColumns), QLatin1String(order))))
+                    break;
+                while (query.next()) {
+                    if (std::optional<duel::JournalEntry> entry = entryOf(query))
+                        found.push_back(std::move(*entry));
+                }
+            }
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    int carried = 0;
+    if (found.empty() || !begin())
+        return 0;
+    QSqlQuery present(QSqlDatabase::database(m_connection, false));
+    present.prepare(QStringLiteral("SELECT 1 FROM entry WHERE id = ?"));
+    for (const duel::JournalEntry &entry : found) {
+        present.bindValue(0, text(entry.id));
+        if (!present.exec())
+            break;
+        const bool there = present.next();
+        present.finish();
+        if (!there && write(entry))
+            ++carried;
+    }
+    if (!commit())
+        return 0;
+    return carried;
 }
 
 bool JournalStore::prepareSchema()
@@ -278,6 +365,22 @@ bool JournalStore::prepareSchema()
     std::optional<int> version = userVersion();
     if (!version)
         return fail(QStringLiteral("Журнал не читается"), query.lastError());
+    // Another program's database at the journal's path is never changed.
+    if (!query.exec(QStringLiteral("SELECT count(*), count(*) FILTER (WHERE type = 'table' AND "
+                                   "name = 'entry') FROM sqlite_schema"))
+        || !query.next())
+        return fail(QStringLiteral("Журнал не читается"), query.lastError());
+    const int objects = query.value(0).toInt();
+    const bool hasEntries = query.value(1).toInt() == 1;
+    query.finish();
+    if ((*version == 0 && objects > 0) || (*version > 0 && !hasEntries)) {
+        m_readOnly = true;
+        m_foreign = true;
+        m_problem = QStringLiteral("На месте журнала лежит файл другой программы: он оставлен "
+                                   "как есть, дуэли не сохраняются (%1).")
+                        .arg(QDir::toNativeSeparators(m_path));
+        return false;
+    }
     if (*version > kSchemaVersion) {
         m_readOnly = true;
         return fail(QStringLiteral("Журнал записан более новой версией программы"),
@@ -364,7 +467,16 @@ bool JournalStore::migrateFrom1()
 
 std::vector<duel::JournalEntry> JournalStore::rows()
 {
+    std::vector<duel::JournalEntry> rows = readRows();
+    if (m_lastErrorDamaged && setAside())
+        rows = readRows();
+    return rows;
+}
+
+std::vector<duel::JournalEntry> JournalStore::readRows()
+{
     std::vector<duel::JournalEntry> rows;
+    m_lastErrorDamaged = false;
     if (!m_open)
         return rows;
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
@@ -380,6 +492,7 @@ std::vector<duel::JournalEntry> JournalStore::rows()
     }
     while (query.next()) {
         duel::JournalEntry &entry = rows.emplace_back();
+        // (a row that fails to read ends the loop with the error below)
         entry.kind = static_cast<duel::JournalKind>(query.value(0).toInt());
         entry.time = query.value(1).toLongLong();
         entry.duelType = static_cast<duel::DuelKind>(query.value(2).toInt());
@@ -397,6 +510,8 @@ std::vector<duel::JournalEntry> JournalStore::rows()
             start = end + 1;
         }
     }
+    if (query.lastError().isValid())
+        fail(QStringLiteral("Журнал не читается"), query.lastError());
     return rows;
 }
 
@@ -426,48 +541,94 @@ bool JournalStore::write(const duel::JournalEntry &entry)
     return true;
 }
 
-// Drops the oldest played duels beyond the limit.
-bool JournalStore::prune()
+// Drops the oldest played duels beyond the limit; how many it dropped.
+std::optional<int> JournalStore::prune()
 {
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    return query.exec(QStringLiteral("DELETE FROM entry WHERE kind = 0 AND id IN (SELECT id "
-                                     "FROM entry WHERE kind = 0 ORDER BY time DESC, id "
-                                     "LIMIT -1 OFFSET %1)")
-                          .arg(duel::kJournalPlayedLimit))
-           || fail(QStringLiteral("Журнал не записал дуэль"), query.lastError());
+    if (!query.exec(QStringLiteral("DELETE FROM entry WHERE kind = 0 AND id IN (SELECT id "
+                                   "FROM entry WHERE kind = 0 ORDER BY time DESC, id "
+                                   "LIMIT -1 OFFSET %1)")
+                        .arg(duel::kJournalPlayedLimit))) {
+        fail(QStringLiteral("Журнал не записал дуэль"), query.lastError());
+        return std::nullopt;
+    }
+    return query.numRowsAffected();
+}
+
+// A journal that could not be written is opened again at the next write,
+// so that a folder made writable again, or a disk with room again, keeps
+// the next duel without a restart; a damaged one is set aside first.
+bool JournalStore::writable()
+{
+    if (isWritable())
+        return true;
+    if (m_foreign || m_path.isEmpty())
+        return false;
+    close();
+    return openPath() && isWritable();
 }
 
 bool JournalStore::add(const duel::JournalEntry &entry)
 {
-    if (!isWritable())
-        return m_problem.isEmpty() ? fail(QStringLiteral("Журнал недоступен"), m_path) : false;
-    if (!begin())
-        return false;
-    if (!write(entry) || !prune()) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!writable())
+            return m_problem.isEmpty() ? fail(QStringLiteral("Журнал недоступен"), m_path) : false;
+        m_lastErrorDamaged = false;
+        if (begin() && write(entry) && prune() && commit()) {
+            if (attempt == 0)
+                m_problem.clear(); // after a set-aside its line stays until the next
+            return true;
+        }
         rollback();
-        return false;
+        if (!m_lastErrorDamaged || !setAside())
+            return false;
     }
-    if (!commit())
-        return false;
-    m_problem.clear();
-    return true;
+    return false;
+}
+
+// The entry `query` (prepared and bound) finds; nothing when none, and
+// m_lastErrorDamaged when the read met damage.
+std::optional<duel::JournalEntry> JournalStore::readOne(QSqlQuery &query)
+{
+    m_lastErrorDamaged = false;
+    if (!m_open)
+        return std::nullopt;
+    if (!query.exec() || !query.next()) {
+        if (query.lastError().isValid())
+            fail(QStringLiteral("Журнал не читается"), query.lastError());
+        return std::nullopt;
+    }
+    return entryOf(query);
+}
+
+std::optional<duel::JournalEntry> JournalStore::findEntry(const std::string &id)
+{
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.prepare(QStringLiteral("SELECT %1 FROM entry WHERE id = ?").arg(QLatin1String(kColumns)));
+    query.bindValue(0, text(id));
+    return readOne(query);
 }
 
 std::optional<duel::JournalEntry> JournalStore::entry(const std::string &id)
 {
-    if (!m_open)
-        return std::nullopt;
-    QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    query.prepare(QStringLiteral("SELECT %1 FROM entry WHERE id = ?").arg(QLatin1String(kColumns)));
-    query.bindValue(0, text(id));
-    if (!query.exec() || !query.next())
-        return std::nullopt;
-    return entryOf(query);
+    std::optional<duel::JournalEntry> found = findEntry(id);
+    if (m_lastErrorDamaged && setAside())
+        found = findEntry(id);
+    return found;
 }
 
 std::vector<duel::JournalEntry> JournalStore::entries(std::optional<duel::JournalKind> kind)
 {
+    std::vector<duel::JournalEntry> entries = readEntries(kind);
+    if (m_lastErrorDamaged && setAside())
+        entries = readEntries(kind);
+    return entries;
+}
+
+std::vector<duel::JournalEntry> JournalStore::readEntries(std::optional<duel::JournalKind> kind)
+{
     std::vector<duel::JournalEntry> entries;
+    m_lastErrorDamaged = false;
     if (!m_open)
         return entries;
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
@@ -479,28 +640,32 @@ std::vector<duel::JournalEntry> JournalStore::entries(std::optional<duel::Journa
     query.bindValue(0, wanted);
     query.bindValue(1, wanted);
     if (!query.exec()) {
-        fail(QStringLiteral("Журнал не читается"), query.lastError().text());
+        fail(QStringLiteral("Журнал не читается"), query.lastError());
         return entries;
     }
     while (query.next()) {
         if (std::optional<duel::JournalEntry> entry = entryOf(query))
             entries.push_back(std::move(*entry));
     }
+    if (query.lastError().isValid())
+        fail(QStringLiteral("Журнал не читается"), query.lastError());
     return entries;
 }
 
 std::optional<duel::JournalEntry> JournalStore::pendingWithSecret(const std::string &secret)
 {
-    if (!m_open)
-        return std::nullopt;
-    QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    query.prepare(QStringLiteral("SELECT %1 FROM entry WHERE kind = 1 AND secret = ? "
-                                 "ORDER BY time DESC LIMIT 1")
-                      .arg(QLatin1String(kColumns)));
-    query.bindValue(0, text(secret));
-    if (!query.exec() || !query.next())
-        return std::nullopt;
-    return entryOf(query);
+    const auto find = [this, &secret] {
+        QSqlQuery query(QSqlDatabase::database(m_connection, false));
+        query.prepare(QStringLiteral("SELECT %1 FROM entry WHERE kind = 1 AND secret = ? "
+                                     "ORDER BY time DESC LIMIT 1")
+                          .arg(QLatin1String(kColumns)));
+        query.bindValue(0, text(secret));
+        return readOne(query);
+    };
+    std::optional<duel::JournalEntry> found = find();
+    if (m_lastErrorDamaged && setAside())
+        found = find();
+    return found;
 }
 
 bool JournalStore::setLabel(const std::string &id, const std::string &label)
@@ -534,43 +699,72 @@ bool JournalStore::removeAll()
     return true;
 }
 
-std::optional<int> JournalStore::merge(const std::vector<duel::JournalEntry> &entries)
+std::optional<duel::JournalMergeCount>
+JournalStore::merge(const std::vector<duel::JournalEntry> &entries)
 {
-    if (!isWritable()) {
-        if (m_problem.isEmpty())
-            fail(QStringLiteral("Журнал недоступен"), m_path);
-        return std::nullopt;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!writable()) {
+            if (m_problem.isEmpty())
+                fail(QStringLiteral("Журнал недоступен"), m_path);
+            return std::nullopt;
+        }
+        std::optional<duel::JournalMergeCount> count = mergeOnce(entries);
+        if (count || !m_lastErrorDamaged || !setAside())
+            return count;
     }
+    return std::nullopt;
+}
+
+std::optional<duel::JournalMergeCount>
+JournalStore::mergeOnce(const std::vector<duel::JournalEntry> &entries)
+{
+    m_lastErrorDamaged = false;
     if (!begin())
         return std::nullopt;
-    int added = 0;
-    QSqlQuery kindOf(QSqlDatabase::database(m_connection, false));
-    kindOf.prepare(QStringLiteral("SELECT kind FROM entry WHERE id = ?"));
+    duel::JournalMergeCount count;
+    QSqlQuery present(QSqlDatabase::database(m_connection, false));
+    present.prepare(QStringLiteral("SELECT 1 FROM entry WHERE id = ?"));
     for (const duel::JournalEntry &entry : entries) {
-        kindOf.bindValue(0, text(entry.id));
-        if (!kindOf.exec()) {
-            fail(QStringLiteral("Журнал не принял записи"), kindOf.lastError());
+        std::optional<duel::JournalEntry> kept = findEntry(entry.id);
+        duel::JournalMerged merged;
+        if (m_lastErrorDamaged) {
             rollback();
             return std::nullopt;
         }
-        const bool present = kindOf.next();
-        const bool pendingNowPlayed = present && kindOf.value(0).toInt() == 1
-                                      && entry.kind == duel::JournalKind::Played;
-        kindOf.finish();
-        if (present && !pendingNowPlayed)
-            continue;
-        if (!write(entry)) {
-            rollback();
-            return std::nullopt;
+        if (!kept) {
+            // An entry whose logs cannot be read is still the journal's.
+            present.bindValue(0, text(entry.id));
+            if (!present.exec()) {
+                fail(QStringLiteral("Журнал не принял записи"), present.lastError());
+                rollback();
+                return std::nullopt;
+            }
+            const bool there = present.next();
+            present.finish();
+            merged = there ? duel::JournalMerged{duel::JournalMerge::Conflict, {}}
+                           : duel::mergeJournalEntry(std::nullopt, entry);
+        } else {
+            merged = duel::mergeJournalEntry(kept, entry);
         }
-        ++added;
+        switch (merged.merge) {
+        case duel::JournalMerge::Add:
+        case duel::JournalMerge::Played:
+            if (!write(merged.entry)) {
+                rollback();
+                return std::nullopt;
+            }
+            ++count.added;
+            break;
+        case duel::JournalMerge::Present: ++count.present; break;
+        case duel::JournalMerge::Conflict: ++count.conflicts; break;
+        }
     }
-    if (!prune()) {
+    const std::optional<int> pruned = prune();
+    if (!pruned || !commit()) {
         rollback();
         return std::nullopt;
     }
-    if (!commit())
-        return std::nullopt;
+    count.pruned = *pruned;
     m_problem.clear();
-    return added;
+    return count;
 }

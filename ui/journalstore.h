@@ -3,6 +3,7 @@
 #include "duel/journal.h"
 
 #include <QString>
+#include <QVariant>
 
 #include <optional>
 #include <string>
@@ -12,10 +13,13 @@
 // and written through Qt SQL. Several windows may use one file at once.
 //
 class QSqlError;
+class QSqlQuery;
 
-// A file that is not a database, or a damaged one, is renamed aside (never
-// deleted) and a new one started; a file that cannot be written is read
-// only; either way problem() says so in one line. A store that could not
+// A file that is not a database, or one found damaged at any read or write,
+// is renamed aside (never deleted) and a new one started with what could
+// still be read; another program's database is left untouched; a file that
+// cannot be written is read only, and tried again at the next write; each
+// way problem() says so in one line. A store that could not
 // open at all holds nothing and refuses every write, and the program goes
 // on without it.
 //
@@ -39,8 +43,10 @@ public:
     bool isWritable() const { return m_open && !m_readOnly; }
     // What went wrong last, one line; empty when nothing did.
     QString problem() const { return m_problem; }
-    // Where a damaged file was set aside on opening; empty when none was.
+    // Where a damaged file was set aside; empty when none was.
     QString setAsidePath() const { return m_setAside; }
+    // The connection's own settings, as SQLite reports them: PRAGMA `name`.
+    QVariant setting(const QString &name) const;
 
     // Every entry, newest first, without its logs: what the list shows and
     // filters.
@@ -59,16 +65,27 @@ public:
     bool remove(const std::string &id);
     bool removeAll();
     // Adds the entries whose ids the journal lacks, all or none; a pending
-    // duel also becomes the played one with its id. The count added, or
-    // nothing when the journal could not take them.
-    std::optional<int> merge(const std::vector<duel::JournalEntry> &entries);
+    // duel becomes the played one with its id only when it is that duel
+    // played (duel::mergeJournalEntry), and nothing else under a kept id
+    // replaces the journal's entry. What was done, or nothing when the
+    // journal could not take them.
+    std::optional<duel::JournalMergeCount> merge(const std::vector<duel::JournalEntry> &entries);
 
 private:
+    bool openPath();
     bool open(const QString &path, bool readOnly);
+    bool setAside();
+    int carryFrom(const QString &damagedPath);
+    bool writable();
+    std::vector<duel::JournalEntry> readRows();
+    std::optional<duel::JournalEntry> readOne(QSqlQuery &query);
+    std::optional<duel::JournalEntry> findEntry(const std::string &id);
+    std::optional<duel::JournalMergeCount> mergeOnce(const std::vector<duel::JournalEntry> &entries);
+    std::vector<duel::JournalEntry> readEntries(std::optional<duel::JournalKind> kind);
     bool prepareSchema();
     bool migrateFrom1();
     bool write(const duel::JournalEntry &entry);
-    bool prune();
+    std::optional<int> prune();
     bool begin();
     bool commit();
     void rollback();
@@ -83,4 +100,5 @@ private:
     bool m_lastErrorDamaged = false; // the last error said the file is damaged
     bool m_open = false;
     bool m_readOnly = false;
+    bool m_foreign = false; // another program's database at the journal's path
 };
