@@ -27,6 +27,10 @@
 
 #include <optional>
 
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 using Fixture = WindowFixture;
@@ -77,7 +81,8 @@ class JournalWindowTest : public QObject {
 
 private slots:
     void aPlayedDuelIsKeptAndOpensBack();
-    void theLogsArePaintedBeforeTheyAreKept();
+    void nothingIsShownBeforeItIsKept();
+    void aLabelIsFoundByTheFilterAtOnce();
     void aKeeperRevealsAPendingDuelInANewWindow();
     void aPlayersOwnWordIsRecognisedInThePost();
     void deleteOneAndDeleteAllAskingFirst();
@@ -137,38 +142,68 @@ void JournalWindowTest::aPlayedDuelIsKeptAndOpensBack()
     QCOMPARE(QGuiApplication::clipboard()->text(), log1 + QLatin1Char('\n') + log2);
 }
 
-// Counts what the journal holds when a watched control is first painted.
+// Counts what the journal holds (of one kind, if given) when a watched
+// control is first painted.
 class PaintWatch : public QObject {
 public:
-    explicit PaintWatch(QString journal) : m_journal(std::move(journal)) {}
+    explicit PaintWatch(QString journal, std::optional<duel::JournalKind> kind = {})
+        : m_journal(std::move(journal))
+        , m_kind(kind)
+    {
+    }
     std::optional<std::size_t> keptAtPaint;
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && !keptAtPaint)
-            keptAtPaint = kept(m_journal).size();
+        if (event->type() == QEvent::Paint && !keptAtPaint) {
+            std::size_t count = 0;
+            for (const duel::JournalEntry &entry : kept(m_journal))
+                count += !m_kind || entry.kind == *m_kind;
+            keptAtPaint = count;
+        }
         return false;
     }
 
 private:
     QString m_journal;
+    std::optional<duel::JournalKind> m_kind;
 };
 
-// The duel comes first: its logs are on the screen before the journal's
-// write, synced to disk, begins.
-void JournalWindowTest::theLogsArePaintedBeforeTheyAreKept()
+// Nothing is on the screen before it is kept: a duel's logs, a new
+// secret's first post and a verifiable duel's result are first painted
+// with their entry already in the journal, synced to disk.
+void JournalWindowTest::nothingIsShownBeforeItIsKept()
 {
     Fixture f;
     f.enter({"20", "4", "4", "3", "22", "4", "4", "3"});
-    PaintWatch watch(f.journalPath());
-    f.find("edt7")->installEventFilter(&watch);
+    PaintWatch logs(f.journalPath());
+    f.find("edt7")->installEventFilter(&logs);
     QTest::qWait(20);
-    watch.keptAtPaint.reset();
+    logs.keptAtPaint.reset();
     f.click("btn1");
-    QTRY_COMPARE(kept(f.journalPath()).size(), 1u);
-    QVERIFY(watch.keptAtPaint.has_value());
-    QCOMPARE(*watch.keptAtPaint, 0u);
+    QTRY_VERIFY(logs.keptAtPaint.has_value());
+    QCOMPARE(*logs.keptAtPaint, 1u);
+
+    f.click("btnVerify");
+    QWidget *post = f.find<QPlainTextEdit>("memPost")->viewport();
+    PaintWatch announced(f.journalPath());
+    post->installEventFilter(&announced);
+    QTest::qWait(20);
+    announced.keptAtPaint.reset();
+    f.click("btnNewSecret");
+    QTRY_VERIFY(announced.keptAtPaint.has_value());
+    QCOMPARE(*announced.keptAtPaint, 2u);
+
+    // Played: the pending entry becomes the played one before its post shows.
+    QTest::keyClicks(f.find("edtWord1"), QStringLiteral("fox"));
+    PaintWatch result(f.journalPath(), duel::JournalKind::Played);
+    post->installEventFilter(&result);
+    QTest::qWait(20);
+    result.keptAtPaint.reset();
+    f.click("btnPlayVerified");
+    QTRY_VERIFY(result.keptAtPaint.has_value());
+    QCOMPARE(*result.keptAtPaint, 2u);
 }
 
 void JournalWindowTest::aKeeperRevealsAPendingDuelInANewWindow()
@@ -283,10 +318,14 @@ void JournalWindowTest::deleteOneAndDeleteAllAskingFirst()
     }
     f.click("btnJournal");
     QCOMPARE(listed(f).size(), 3);
+    // The middle entry chosen with the keys: that one goes, and no other.
+    const std::vector<duel::JournalEntry> before = kept(f.journalPath()); // oldest first
+    f.find("lstJournal")->setFocus();
+    QTest::keyClick(f.find("lstJournal"), Qt::Key_Down);
     f.click("btnJournalDelete");
     QCOMPARE(journalStatus(f), fromUtf8(form::kJournalDeletedText));
     QCOMPARE(listed(f).size(), 2);
-    QCOMPARE(kept(f.journalPath()).size(), 2u);
+    QCOMPARE(kept(f.journalPath()), (std::vector{before[0], before[2]}));
 
     f.click("btnJournalDeleteAll");
     QCOMPARE(journalStatus(f), fromUtf8(form::kJournalConfirmDeleteAllText));
@@ -303,6 +342,10 @@ void JournalWindowTest::deleteOneAndDeleteAllAskingFirst()
 
 void JournalWindowTest::exportAndImport()
 {
+#ifndef Q_OS_WIN
+    const mode_t umaskWas = ::umask(022);
+    const auto restore = qScopeGuard([umaskWas] { ::umask(umaskWas); });
+#endif
     Fixture f;
     const QString file = f.journalFolder.filePath(QStringLiteral("export.txt"));
     QString chosen = file;
@@ -320,6 +363,12 @@ void JournalWindowTest::exportAndImport()
              qPrintable(journalStatus(f)));
     QFile exported(file);
     QVERIFY(exported.open(QIODevice::ReadOnly));
+#ifndef Q_OS_WIN
+    // It holds the pending duel's secret: the user's alone, whatever the umask.
+    QCOMPARE(exported.permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser
+                                        | QFile::WriteUser),
+             QFile::Permissions());
+#endif
     const QByteArray text = exported.readAll();
     QCOMPARE(duel::readJournalFile(text.toStdString()).entries, before);
 
@@ -356,10 +405,47 @@ void JournalWindowTest::exportAndImport()
                                               "журнале: 2."));
     QCOMPARE(listed(f).size(), 2);
 
+    // A doctored file: the pending duel "played" under its id with other
+    // logs. The journal keeps its secret, and the answer says so.
+    duel::JournalEntry doctored = before[1];
+    QCOMPARE(doctored.kind, duel::JournalKind::Pending);
+    doctored.kind = duel::JournalKind::Played;
+    doctored.log1 = "1(1);";
+    doctored.log2 = "1(1);";
+    const QString forged = f.journalFolder.filePath(QStringLiteral("forged.txt"));
+    {
+        QFile out(forged);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray::fromStdString(duel::writeJournalFile({doctored})));
+    }
+    chosen = forged;
+    f.click("btnJournalImport");
+    QCOMPARE(journalStatus(f), fromUtf8(form::importedText({0, 0, 1, 0})));
+    QVERIFY(journalStatus(f).contains(QStringLiteral("Не приняты")));
+    QCOMPARE(kept(f.journalPath()), before);
+
     // A cancelled file dialog does nothing.
     chosen.clear();
     f.click("btnJournalImport");
     QCOMPARE(listed(f).size(), 2);
+}
+
+// A label given is what the filter finds next, at once.
+void JournalWindowTest::aLabelIsFoundByTheFilterAtOnce()
+{
+    Fixture f;
+    f.enter({"20", "4", "4", "3", "22", "4", "4", "3"});
+    f.click("btn1");
+    f.click("btn1");
+    f.click("btnJournal");
+    // The filter used first: the texts it looks in are made before the label.
+    typeInto(f, "edtJournalFilter", QStringLiteral("сыграна"));
+    QCOMPARE(listed(f).size(), 2);
+    typeInto(f, "edtJournalLabel", QStringLiteral("Мельница"));
+    QTest::keyClick(f.find("edtJournalLabel"), Qt::Key_Return);
+    typeInto(f, "edtJournalFilter", QStringLiteral("мельн"));
+    QCOMPARE(listed(f).size(), 1);
+    QVERIFY(listed(f)[0].contains(QStringLiteral("Мельница")));
 }
 
 void JournalWindowTest::aJournalThatCannotOpenCostsOneLine()

@@ -219,8 +219,10 @@ void JournalPanel::exportJournal()
     if (path.isEmpty())
         return;
     const std::string text = duel::writeJournalFile(m_store.entries());
+    // It holds the keepers' secrets: the user's alone before a byte is in it.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)
+        || !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner)
         || file.write(text.data(), static_cast<qint64>(text.size()))
                != static_cast<qint64>(text.size())
         || !file.commit()) {
@@ -248,12 +250,11 @@ void JournalPanel::importJournal()
         say(fromUtf8(read.error));
         return;
     }
-    const std::optional<int> added = m_store.merge(read.entries);
-    if (!added) {
+    const std::optional<duel::JournalMergeCount> merged = m_store.merge(read.entries);
+    if (!merged) {
         say(m_store.problem());
         return;
     }
     refresh();
-    say(withArgs(form::kJournalImportedText, QString::number(*added),
-                 QString::number(static_cast<int>(read.entries.size()) - *added)));
+    say(fromUtf8(form::importedText(*merged)));
 }

@@ -322,8 +322,7 @@ void TForm1::connectHandlers()
         {[this] { return setupFromFields(); },
          [this](const duel::DuelReport &report) { showReport(report); },
          [this](duel::JournalKind kind) { return newJournalEntry(kind); },
-         [this](const duel::JournalEntry &entry) { return m_journal->record(entry); },
-         [this](duel::JournalEntry entry) { recordAfterPaint(std::move(entry)); }},
+         [this](const duel::JournalEntry &entry) { return m_journal->record(entry); }},
         *m_journalStore, m_random);
     // Enter in a parameter field calculates, as a dialog's default button would.
     for (QLineEdit *field : m_ui.parameters) {
@@ -434,13 +433,15 @@ void TForm1::btn1Click()
         return;
     }
     const duel::DuelReport report = duel::runDuel(*setup, m_dice);
-    showReport(report);
+    // Kept before it is shown: a duel on the screen is never one that a
+    // crash or a power cut could take from the journal.
     if (std::optional<duel::JournalEntry> entry = newJournalEntry(duel::JournalKind::Played)) {
         entry->log1 = report.log1;
         entry->log2 = report.log2;
         entry->message = report.message;
-        recordAfterPaint(std::move(*entry));
+        m_journal->record(*entry);
     }
+    showReport(report);
 }
 
 std::optional<duel::JournalEntry> TForm1::newJournalEntry(duel::JournalKind kind)
@@ -456,15 +457,6 @@ std::optional<duel::JournalEntry> TForm1::newJournalEntry(duel::JournalKind kind
     for (std::size_t i = 0; i < m_ui.parameters.size(); ++i)
         entry.fields[i] = toUtf8(m_ui.parameters[i]);
     return entry;
-}
-
-// The logs are painted first: the journal's write, synced to disk, waits
-// for the next turn of the event loop after the window has drawn them.
-void TForm1::recordAfterPaint(duel::JournalEntry entry)
-{
-    QTimer::singleShot(0, this, [this, entry = std::move(entry)] {
-        QTimer::singleShot(0, this, [this, entry] { m_journal->record(entry); });
-    });
 }
 
 void TForm1::setJournalClock(std::function<qint64()> now)

@@ -94,9 +94,6 @@ public:
     // duel type and the eight texts as typed; nothing when the random
     // source fails.
     std::optional<duel::JournalEntry> newJournalEntry(duel::JournalKind kind);
-    // Keeps `entry` in the journal once the window has painted; a problem
-    // shows in the journal's overlay.
-    void recordAfterPaint(duel::JournalEntry entry);
     // The clock the journal's times come from: milliseconds since 1970 UTC.
     void setJournalClock(std::function<qint64()> now);
 

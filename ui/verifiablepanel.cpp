@@ -85,18 +85,19 @@ void VerifiablePanel::newSecret()
         say(fromUtf8(duel::kNoRandomText));
         return;
     }
-    m_secret->setText(fromUtf8(duel::secretText(*secret)));
-    m_fingerprint->setText(fromUtf8(duel::duelFingerprint(*secret, *setup)));
-    m_fingerprint->setCursorPosition(0);
-    m_post->setPlainText(fromUtf8(duel::announcementLine(*secret, *setup)));
-    // Kept at once and synced to disk: a secret lost before its reveal
-    // cannot be made again.
+    // Kept, synced to disk, before the first post is shown: a secret lost
+    // before its reveal cannot be made again.
+    const std::string fingerprint = duel::duelFingerprint(*secret, *setup);
     QString problem;
     if (std::optional<duel::JournalEntry> entry = m_window.newEntry(duel::JournalKind::Pending)) {
         entry->secret = duel::secretText(*secret);
-        entry->fingerprint = toEngineText(m_fingerprint->text());
+        entry->fingerprint = fingerprint;
         problem = m_window.record(*entry);
     }
+    m_secret->setText(fromUtf8(duel::secretText(*secret)));
+    m_fingerprint->setText(fromUtf8(fingerprint));
+    m_fingerprint->setCursorPosition(0);
+    m_post->setPlainText(fromUtf8(duel::announcementLine(*secret, *setup)));
     say(fromUtf8(form::kNewSecretText)
         + (problem.isEmpty() ? QString()
                              : QLatin1Char(' ') + fromUtf8(form::kJournalNotKeptText) + problem));
@@ -155,9 +156,8 @@ void VerifiablePanel::play()
         return;
     }
     const duel::DuelReport report = duel::playVerifiableDuel(*read.duel);
-    m_window.showReport(report);
-    m_post->setPlainText(fromUtf8(duel::postText(*read.duel, report)));
-    // The played duel takes the place of its pending entry, label and all.
+    // Kept before it is shown; the played duel takes the place of its
+    // pending entry, label and all.
     if (std::optional<duel::JournalEntry> entry = m_window.newEntry(duel::JournalKind::Played)) {
         const std::string secret = duel::secretText(read.duel->secret);
         if (const std::optional<duel::JournalEntry> pending = m_journal.pendingWithSecret(secret)) {
@@ -171,8 +171,10 @@ void VerifiablePanel::play()
         entry->log1 = report.log1;
         entry->log2 = report.log2;
         entry->message = report.message;
-        m_window.recordAfterPaint(std::move(*entry));
+        m_window.record(*entry);
     }
+    m_window.showReport(report);
+    m_post->setPlainText(fromUtf8(duel::postText(*read.duel, report)));
     // A secret is revealed with its duel's post; played again with other
     // words, its outcome was known in advance to anyone who saw that post.
     const auto [played, isNew] =

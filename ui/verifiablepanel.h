@@ -30,14 +30,12 @@ public:
     // What the panel asks of the window: the duel its fields describe
     // (nothing for the input error), to show a report as a calculation
     // would, a new journal entry of the fields, and to keep an entry in the
-    // journal now (giving back the problem, if any) or once the window has
-    // painted.
+    // journal (giving back the problem, if any).
     struct Window {
         std::function<std::optional<duel::DuelSetup>()> setup;
         std::function<void(const duel::DuelReport &)> showReport;
         std::function<std::optional<duel::JournalEntry>(duel::JournalKind)> newEntry;
         std::function<QString(const duel::JournalEntry &)> record;
-        std::function<void(duel::JournalEntry)> recordAfterPaint;
     };
 
     // `journal` is read for pending duels and the players' words; it and
