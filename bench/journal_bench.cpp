@@ -3,8 +3,9 @@
 // pending duels (see fullJournal). Measured through the real window (Qt Test's QBENCHMARK):
 // the journal's overlay opening, in a window that has just started and in
 // one that has opened it before, and the filter answering a key press, for a
-// query that matches every entry and for one that matches none. Prints the
-// files' sizes too.
+// query that matches every entry and for one that matches none; and in a
+// shown window from the click to the painted list, in CPU and wall time.
+// Prints the files' sizes too.
 //
 //   QT_QPA_PLATFORM=offscreen journal_bench
 
@@ -16,14 +17,19 @@
 #include "duel/validation.h"
 #include "duel/verifiable.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <random>
 #include <string>
+#include <time.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -117,6 +123,7 @@ private slots:
     void openAndFilterFirstTime();
     void filterMatchingEverything();
     void filterMatchingNothing();
+    void paintedInTheRealWindow();
 
 private:
     QTemporaryDir m_folder;
@@ -216,6 +223,92 @@ void JournalBench::filterMatchingNothing()
         longer = !longer;
     }
     QCOMPARE(list->model()->rowCount(), 0);
+}
+
+namespace {
+
+double cpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+// Notes when a widget has been painted.
+class PaintSeen : public QObject {
+public:
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            seen = true;
+        return false;
+    }
+};
+
+// The program's CPU time and the wall time from a click on "Ж" until the
+// list has been painted with its rows and the count is shown.
+std::pair<double, double> clickToPaintedList(TForm1 &form)
+{
+    auto *list = form.findChild<QListView *>(QStringLiteral("lstJournal"));
+    PaintSeen painted;
+    list->viewport()->installEventFilter(&painted);
+    QElapsedTimer wall;
+    const double cpu = cpuMilliseconds();
+    wall.start();
+    QTest::mouseClick(form.findChild<QWidget *>(QStringLiteral("btnJournal")), Qt::LeftButton);
+    while (!painted.seen)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const std::pair<double, double> times{cpuMilliseconds() - cpu, wall.nsecsElapsed() / 1e6};
+    list->viewport()->removeEventFilter(&painted);
+    return times;
+}
+
+} // namespace
+
+// The list of a full journal painted in a shown window: the first time in
+// a window just started (the program's start not counted), and again.
+// Prints the medians and the worst of the runs, CPU and wall.
+void JournalBench::paintedInTheRealWindow()
+{
+    constexpr int kRuns = 15;
+    std::vector<double> first[2];
+    std::vector<double> again[2];
+    for (int run = 0; run < kRuns; ++run) {
+        TForm1 form(duel::processDiceRoller(), {}, m_path);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTest::qWait(50);
+        const auto [cpu, wall] = clickToPaintedList(form);
+        first[0].push_back(cpu);
+        first[1].push_back(wall);
+        form.ForJournalCloseClick();
+        QTest::qWait(20);
+        const auto [cpuAgain, wallAgain] = clickToPaintedList(form);
+        again[0].push_back(cpuAgain);
+        again[1].push_back(wallAgain);
+        // The rest of the list follows the paint.
+        QTRY_COMPARE(
+            form.findChild<QListView *>(QStringLiteral("lstJournal"))->model()->rowCount(),
+            10200);
+    }
+    const auto report = [](const char *what, std::vector<double> &cpu, std::vector<double> &wall) {
+        std::sort(cpu.begin(), cpu.end());
+        std::sort(wall.begin(), wall.end());
+        qInfo("%s: CPU median %.1f ms, worst %.1f ms; wall median %.1f ms, worst %.1f ms", what,
+              cpu[cpu.size() / 2], cpu.back(), wall[wall.size() / 2], wall.back());
+    };
+    report("opened first", first[0], first[1]);
+    report("opened again", again[0], again[1]);
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmHWM") || line.startsWith("VmRSS"))
+                qInfo("%s", line.simplified().constData());
+        }
+    }
 }
 
 QTEST_MAIN(JournalBench)

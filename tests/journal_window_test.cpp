@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <optional>
@@ -83,6 +84,7 @@ private slots:
     void aPlayedDuelIsKeptAndOpensBack();
     void nothingIsShownBeforeItIsKept();
     void aLabelIsFoundByTheFilterAtOnce();
+    void aLongJournalShowsItsNewestAtOnceAndTheRestAfter();
     void aKeeperRevealsAPendingDuelInANewWindow();
     void aPlayersOwnWordIsRecognisedInThePost();
     void deleteOneAndDeleteAllAskingFirst();
@@ -446,6 +448,43 @@ void JournalWindowTest::aLabelIsFoundByTheFilterAtOnce()
     typeInto(f, "edtJournalFilter", QStringLiteral("мельн"));
     QCOMPARE(listed(f).size(), 1);
     QVERIFY(listed(f)[0].contains(QStringLiteral("Мельница")));
+}
+
+// Longer than the list shows at once: the newest first, counted in full,
+// then the rest after the paint, with the choice and place kept; the
+// filter looks through every entry, the oldest too.
+void JournalWindowTest::aLongJournalShowsItsNewestAtOnceAndTheRestAfter()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("journal.sqlite"));
+    {
+        JournalStore journal(path);
+        std::vector<duel::JournalEntry> entries;
+        for (int i = 0; i < 250; ++i) {
+            duel::JournalEntry &entry = entries.emplace_back();
+            const std::string number = std::to_string(i);
+            entry.id = std::string(32 - number.size(), 'a') + number;
+            entry.time = 1797400000000 + i * 60000LL;
+            entry.fields = {"20", "4", "4", "3", "22", "4", "4", "3"};
+            entry.label = i == 7 ? "мельница" : "ветка " + number;
+            entry.log1 = "20(3) | 1(2) | убит: поражение;";
+            entry.log2 = "22(6) | 22(1);";
+        }
+        QVERIFY(journal.merge(entries));
+    }
+    Fixture f({}, path);
+    f.click("btnJournal");
+    QCOMPARE(journalStatus(f), QStringLiteral("Записей: 250, показано: 250."));
+    QTRY_COMPARE(listed(f).size(), 250);
+    QVERIFY(listed(f).front().contains(QStringLiteral("ветка 249")));
+    QVERIFY(listed(f).back().contains(QStringLiteral("ветка 0")));
+    QVERIFY(listed(f)[242].contains(QStringLiteral("мельница")));
+    QCOMPARE(f.find<QListView>("lstJournal")->currentIndex().row(), 0);
+    QCOMPARE(journalStatus(f), QStringLiteral("Записей: 250, показано: 250."));
+    f.click("ForJournalClose");
+    f.click("btnJournal");
+    typeInto(f, "edtJournalFilter", QStringLiteral("мельница"));
+    QCOMPARE(listed(f).size(), 1);
 }
 
 void JournalWindowTest::aJournalThatCannotOpenCostsOneLine()

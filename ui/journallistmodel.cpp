@@ -4,6 +4,9 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+#include <iterator>
+
 JournalListModel::JournalListModel(QObject *parent)
     : QAbstractListModel(parent)
 {
@@ -28,6 +31,31 @@ void JournalListModel::setEntries(std::vector<duel::JournalEntry> entries)
     endResetModel();
     if (!query.empty())
         setFilter(QString::fromStdString(query));
+}
+
+void JournalListModel::completeEntries(std::vector<duel::JournalEntry> all)
+{
+    const bool prefix = m_query.empty() && all.size() >= m_entries.size()
+                        && std::equal(m_entries.begin(), m_entries.end(), all.begin(),
+                                      [](const duel::JournalEntry &shown,
+                                         const duel::JournalEntry &read) {
+                                          return shown.id == read.id && shown.label == read.label;
+                                      });
+    if (!prefix) {
+        setEntries(std::move(all));
+        return;
+    }
+    if (all.size() == m_entries.size())
+        return;
+    const std::size_t first = m_entries.size();
+    beginInsertRows({}, static_cast<int>(first), static_cast<int>(all.size() - 1));
+    m_entries.reserve(all.size());
+    std::move(all.begin() + static_cast<std::ptrdiff_t>(first), all.end(),
+              std::back_inserter(m_entries));
+    m_shown.resize(m_entries.size());
+    for (std::size_t i = first; i < m_shown.size(); ++i)
+        m_shown[i] = i;
+    endInsertRows();
 }
 
 void JournalListModel::setFilter(const QString &query)

@@ -19,6 +19,10 @@ public:
 
     // Shows `entries` (newest first) under the current filter.
     void setEntries(std::vector<duel::JournalEntry> entries);
+    // Shows `all` where the list holds its newest entries alone: the rest
+    // are added after them, so that the view keeps its place and choice
+    // (or, when the journal changed meanwhile, all of it anew).
+    void completeEntries(std::vector<duel::JournalEntry> all);
     // Shows the entries that hold every word of `query`, in any case.
     void setFilter(const QString &query);
 

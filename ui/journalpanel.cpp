@@ -16,6 +16,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QTimer>
 
 namespace {
 
@@ -44,6 +45,7 @@ JournalPanel::JournalPanel(QWidget *panel, Window window, JournalStore &store)
     m_status->setWordWrap(true);
     requiredControl<QLabel>(panel, "lblJournalNote")->setWordWrap(true);
     m_list->setModel(m_model);
+    m_list->viewport()->installEventFilter(this);
     m_list->setUniformItemSizes(true);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -75,13 +77,14 @@ void JournalPanel::say(const QString &text)
 
 void JournalPanel::sayCount()
 {
+    const int total = m_partial ? m_total : static_cast<int>(m_model->total());
     if (!m_store.problem().isEmpty())
         say(m_store.problem());
-    else if (m_model->total() == 0)
+    else if (total == 0)
         say(fromUtf8(form::kJournalEmptyText));
     else
-        say(withArgs(form::kJournalCountText, QString::number(m_model->total()),
-                     QString::number(m_model->rowCount())));
+        say(withArgs(form::kJournalCountText, QString::number(total),
+                     QString::number(m_partial ? m_total : m_model->rowCount())));
 }
 
 void JournalPanel::disarmDeleteAll()
@@ -89,17 +92,51 @@ void JournalPanel::disarmDeleteAll()
     m_deleteAllArmed = false;
 }
 
+// The newest entries a full journal's list shows at once: more than a
+// screen holds, read in a moment.
+constexpr int kFirstRows = 200;
+
 void JournalPanel::refresh()
 {
     disarmDeleteAll();
-    m_model->setEntries(m_store.rows());
+    m_partial = false;
+    if (m_filter->text().trimmed().isEmpty()) {
+        m_model->setEntries(m_store.rows(kFirstRows));
+        m_total = m_store.count();
+        m_partial = m_total > static_cast<int>(m_model->total());
+    } else {
+        m_model->setEntries(m_store.rows());
+    }
     if (m_model->rowCount() > 0)
         m_list->setCurrentIndex(m_model->index(0));
     sayCount();
 }
 
+// Once the list's newest entries are painted, the rest are read.
+bool JournalPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Paint && m_partial && !m_completing) {
+        m_completing = true;
+        QTimer::singleShot(0, this, [this] {
+            m_completing = false;
+            completeList();
+        });
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void JournalPanel::completeList()
+{
+    if (!m_partial)
+        return;
+    m_partial = false;
+    m_model->completeEntries(m_store.rows());
+    sayCount();
+}
+
 void JournalPanel::applyFilter()
 {
+    completeList(); // the filter looks through every entry
     m_model->setFilter(m_filter->text());
     if (m_model->rowCount() > 0)
         m_list->setCurrentIndex(m_model->index(0));

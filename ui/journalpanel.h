@@ -50,7 +50,11 @@ public:
     void exportJournal();
     void importJournal();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void completeList();
     const duel::JournalEntry *current() const;
     const duel::JournalEntry *chosen();
     void select(const std::string &id);
@@ -67,4 +71,9 @@ private:
     QLabel *m_status;
     QPushButton *m_deleteAll;
     bool m_deleteAllArmed = false;
+    // The list holds the newest entries alone, m_total in all; the rest are
+    // read once it has been painted.
+    bool m_partial = false;
+    bool m_completing = false;
+    int m_total = 0;
 };

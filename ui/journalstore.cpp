@@ -465,15 +465,28 @@ bool JournalStore::migrateFrom1()
     return true;
 }
 
-std::vector<duel::JournalEntry> JournalStore::rows()
+std::vector<duel::JournalEntry> JournalStore::rows(int limit)
 {
-    std::vector<duel::JournalEntry> rows = readRows();
+    std::vector<duel::JournalEntry> rows = readRows(limit);
     if (m_lastErrorDamaged && setAside())
-        rows = readRows();
+        rows = readRows(limit);
     return rows;
 }
 
-std::vector<duel::JournalEntry> JournalStore::readRows()
+int JournalStore::count()
+{
+    if (!m_open)
+        return 0;
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    if (query.exec(QStringLiteral("SELECT count(*) FROM entry")) && query.next())
+        return query.value(0).toInt();
+    fail(QStringLiteral("Журнал не читается"), query.lastError());
+    if (m_lastErrorDamaged && setAside())
+        return count();
+    return 0;
+}
+
+std::vector<duel::JournalEntry> JournalStore::readRows(int limit)
 {
     std::vector<duel::JournalEntry> rows;
     m_lastErrorDamaged = false;
@@ -483,10 +496,12 @@ std::vector<duel::JournalEntry> JournalStore::readRows()
     query.setForwardOnly(true);
     // The texts come joined in one column (no text holds a control
     // character): a full journal's list reads in half the time.
-    if (!query.exec(QStringLiteral(
-            "SELECT kind, time, duel_type, id || char(30) || fields || char(30) || label || "
-            "char(30) || fingerprint || char(30) || word1 || char(30) || word2 || char(30) || "
-            "secret || char(30) || message FROM entry ORDER BY time DESC, id"))) {
+    query.prepare(QStringLiteral(
+        "SELECT kind, time, duel_type, id || char(30) || fields || char(30) || label || "
+        "char(30) || fingerprint || char(30) || word1 || char(30) || word2 || char(30) || "
+        "secret || char(30) || message FROM entry ORDER BY time DESC, id LIMIT ?"));
+    query.bindValue(0, limit);
+    if (!query.exec()) {
         fail(QStringLiteral("Журнал не читается"), query.lastError());
         return rows;
     }

@@ -48,9 +48,11 @@ public:
     // The connection's own settings, as SQLite reports them: PRAGMA `name`.
     QVariant setting(const QString &name) const;
 
-    // Every entry, newest first, without its logs: what the list shows and
-    // filters.
-    std::vector<duel::JournalEntry> rows();
+    // Every entry (or the newest `limit`), newest first, without its logs:
+    // what the list shows and filters.
+    std::vector<duel::JournalEntry> rows(int limit = -1);
+    // How many entries it holds.
+    int count();
 
     // Adds `entry`, or replaces the one with its id, then drops the oldest
     // played duels beyond duel::kJournalPlayedLimit. False when it could not.
@@ -77,7 +79,7 @@ private:
     bool setAside();
     int carryFrom(const QString &damagedPath);
     bool writable();
-    std::vector<duel::JournalEntry> readRows();
+    std::vector<duel::JournalEntry> readRows(int limit);
     std::optional<duel::JournalEntry> readOne(QSqlQuery &query);
     std::optional<duel::JournalEntry> findEntry(const std::string &id);
     std::optional<duel::JournalMergeCount> mergeOnce(const std::vector<duel::JournalEntry> &entries);
