@@ -11,7 +11,9 @@
 // word 2, post. For the journal, 'journalEntry' (a new entry: those texts,
 // then its id, kind, time, label, logs and message), 'journalOpen' (an
 // entry's line, as the post), 'journalRead' (an export file, as the post) and
-// 'journalWrite' (entries' lines, one a line, as the post). The odds in steps, so that the worker can look up between
+// 'journalWrite' (entries' lines, one a line, as the post) and 'journalMerge'
+// (an import's lines as the post, the journal's under the same ids after it).
+// The odds in steps, so that the worker can look up between
 // them (see engine.cpp): 'oddsBegin', then engine._quorvane_odds_play(batch)
 // batch by batch until engine._quorvane_odds_done(), then 'oddsAnswer'.
 //
@@ -60,7 +62,8 @@ function quorvaneAsk(engine, op, kind, fields, extra = []) {
                        journalEntry: engine._quorvane_journal_entry,
                        journalOpen: engine._quorvane_journal_open,
                        journalRead: engine._quorvane_journal_read,
-                       journalWrite: engine._quorvane_journal_write }[op];
+                       journalWrite: engine._quorvane_journal_write,
+                       journalMerge: engine._quorvane_journal_merge }[op];
         reply = engine.UTF8ToString(call(kind));
     } catch {
         return { failed: true, stopped: true };

@@ -603,4 +603,54 @@ EMSCRIPTEN_KEEPALIVE const char *quorvane_journal_write()
     return answer(json.close('}'));
 }
 
+// An import's merge: the file's entries' lines in text 4 and, in text 5,
+// the lines the journal keeps under the same ids (an empty line where it
+// keeps none), one a line and in the same order. {"merges": [{"merge":
+// "add", "present", "played" or "conflict", "entry": what to store, for
+// "add" and "played"}]}, or {"error"} when a line is not an entry's.
+EMSCRIPTEN_KEEPALIVE const char *quorvane_journal_merge()
+{
+    const auto lines = [](std::string_view text) {
+        std::vector<std::string_view> split;
+        for (std::size_t start = 0;;) {
+            const std::size_t end = text.find('\n', start);
+            split.push_back(text.substr(start, end - start));
+            if (end == std::string_view::npos)
+                return split;
+            start = end + 1;
+        }
+    };
+    const std::vector<std::string_view> incoming = lines(texts()[Post]);
+    const std::vector<std::string_view> kept = lines(texts()[Id]);
+    if (kept.size() != incoming.size())
+        return errorAnswer("the journal's lines and the file's differ in number");
+    constexpr std::string_view kMerges[] = {"add", "present", "played", "conflict"};
+    Json json;
+    json.open('{');
+    json.key("merges").open('[');
+    for (std::size_t i = 0; i < incoming.size(); ++i) {
+        duel::JournalLineRead entry = duel::readJournalLine(incoming[i]);
+        if (!entry.entry)
+            return errorAnswer(entry.problem);
+        std::optional<duel::JournalEntry> present;
+        duel::JournalMerged merged{duel::JournalMerge::Conflict, {}};
+        if (!kept[i].empty()) {
+            // An entry kept that cannot be read is still the journal's.
+            if (duel::JournalLineRead read = duel::readJournalLine(kept[i]); read.entry)
+                merged = duel::mergeJournalEntry(read.entry, *entry.entry);
+        } else {
+            merged = duel::mergeJournalEntry(std::nullopt, *entry.entry);
+        }
+        json.open('{');
+        json.key("merge").value(kMerges[static_cast<std::size_t>(merged.merge)]);
+        if (merged.merge == duel::JournalMerge::Add || merged.merge == duel::JournalMerge::Played) {
+            json.key("entry");
+            entryJson(json, merged.entry, false);
+        }
+        json.close('}');
+    }
+    json.close(']');
+    return answer(json.close('}'));
+}
+
 } // extern "C"

@@ -16,6 +16,7 @@ const $ = (id) => document.getElementById(id);
 // words are never dropped for space.
 const PLAYED_LIMIT = 10000;
 const LISTED = 100; // the newest entries that match, shown at once
+const FILE_LIMIT = 64 * 1024 * 1024; // the biggest export file the engine reads
 
 // One database a copy of the site, as its caches are: two copies on one
 // address keep separate journals.
@@ -28,20 +29,6 @@ export function entryTexts({ secret = '', fingerprint = '', word1 = '', word2 = 
                              message = '' }) {
     return [secret, fingerprint, word1, word2, '', id, kind, String(time), label, log1, log2,
             message];
-}
-
-// Runs `write` after the next frame is painted, or, in a tab that paints no
-// frames (a hidden one), a moment later.
-export function afterPaint(write) {
-    let written = false;
-    const once = () => {
-        if (!written) {
-            written = true;
-            write();
-        }
-    };
-    requestAnimationFrame(() => setTimeout(once, 0));
-    setTimeout(once, 100);
 }
 
 // A request's or transaction's end as a promise.
@@ -57,7 +44,7 @@ const done = (request) => new Promise((resolve, reject) => {
 
 // The journal's database, or null where the browser keeps none for the
 // page. `closed` is called when another tab (a newer page, or one deleting
-// the journal) asks this one to let go of it.
+// the journal) asks this one to let go of it, or the browser closes it.
 function openDatabase(closed) {
     return new Promise((resolve) => {
         let request;
@@ -83,6 +70,8 @@ function openDatabase(closed) {
                 db.close();
                 closed();
             };
+            // The browser closed it under the page (its data cleared, say).
+            db.onclose = () => closed();
             resolve(db);
         };
         request.onerror = () => resolve(null);
@@ -114,6 +103,7 @@ export class Journal {
         this.loads = 0;
         this.total = 0;                 // entries in the journal
         this.complete = Promise.resolve(); // every entry read into this.rows
+        this.reading = Promise.resolve();  // the newest entries and the count read
         // What this.rows holds is the journal as it is, unless this page or
         // another (which says so on the channel) has written since.
         this.stale = true;
@@ -162,12 +152,20 @@ export class Journal {
     }
 
     // The database, opened on first need and again after another tab made
-    // this one let go of it.
+    // this one let go of it or the browser closed it; what was read of it
+    // is read again.
     get ready() {
         this.opened ??= openDatabase(() => {
             this.opened = null;
+            this.stale = true;
         });
         return this.opened;
+    }
+
+    // A write's failure as the user reads it: a full store named as such.
+    failure(error) {
+        return error?.name === 'QuotaExceededError' ? this.texts.full
+            : `${this.texts.unavailable} (${error?.name ?? error})`;
     }
 
     sayCount() {
@@ -182,8 +180,10 @@ export class Journal {
             this.say(this.texts.count.replace('%1', total).replace('%2', this.shown.length));
     }
 
-    // Keeps an entry the engine made ({error} is said and kept nothing);
-    // gives back the line that says why it was not kept, or ''.
+    // Keeps an entry the engine made ({error} is said and kept nothing),
+    // committed to disk before it returns; gives back the line that says why
+    // it was not kept, or ''. A database closed under the page (cleared,
+    // deleted) is opened anew and the write tried once more.
     async keep(answer) {
         if (answer.failed)
             return '';
@@ -191,25 +191,42 @@ export class Journal {
             this.say(answer.error);
             return answer.error;
         }
-        const db = await this.ready;
-        if (!db) {
-            this.say(this.texts.unavailable);
-            return this.texts.unavailable;
+        for (let attempt = 0; ; ++attempt) {
+            const db = await this.ready;
+            if (!db) {
+                this.unavailable();
+                return this.texts.unavailable;
+            }
+            try {
+                const transaction = db.transaction(['entries', 'lines'], 'readwrite',
+                                                   { durability: 'strict' });
+                this.put(transaction, answer);
+                if (answer.kind === 'played')
+                    this.prune(transaction);
+                await done(transaction);
+                this.changed();
+                return '';
+            } catch (error) {
+                if (attempt === 0 && error?.name === 'InvalidStateError') {
+                    this.opened = null; // closed under the page: open it again
+                    continue;
+                }
+                const line = this.failure(error);
+                this.stale = true;
+                this.say(line);
+                return line;
+            }
         }
-        try {
-            const transaction = db.transaction(['entries', 'lines'], 'readwrite',
-                                               { durability: 'strict' });
-            this.put(transaction, answer);
-            if (answer.kind === 'played')
-                this.prune(transaction);
-            await done(transaction);
-            this.changed();
-            return '';
-        } catch (error) {
-            const line = `${this.texts.unavailable} (${error?.name ?? error})`;
-            this.say(line);
-            return line;
-        }
+    }
+
+    // No database: the overlay's list and count say so, not what was read last.
+    unavailable() {
+        this.rows = [];
+        this.shown = [];
+        this.total = 0;
+        this.stale = true;
+        this.list.replaceChildren();
+        this.say(this.texts.unavailable);
     }
 
     // The list reads every entry's small part (what orders and filters it);
@@ -228,14 +245,16 @@ export class Journal {
         this.shownTexts.delete(id);
     }
 
-    // Drops the oldest played duels beyond the limit, in `transaction`.
-    prune(transaction) {
+    // Drops the oldest played duels beyond the limit, in `transaction`;
+    // `dropped` is told how many.
+    prune(transaction, dropped = () => {}) {
         const entries = transaction.objectStore('entries');
         const count = entries.index('kind').count('played');
         count.onsuccess = () => {
             let excess = count.result - PLAYED_LIMIT;
             if (excess <= 0)
                 return;
+            dropped(excess);
             entries.index('time').openCursor().onsuccess = (event) => {
                 const cursor = event.target.result;
                 if (!cursor || excess <= 0)
@@ -288,21 +307,28 @@ export class Journal {
     // newest entries and the count come first, read alone (a full journal's
     // every entry takes the browser a while); the rest, which the filter
     // looks through, follows.
-    async refresh() {
-        this.deleteAllArmed = false;
+    async refresh(quiet = false) {
+        if (!quiet)
+            this.deleteAllArmed = false;
         const db = await this.ready;
         if (!db) {
-            this.rows = [];
-            this.shown = [];
-            await this.render();
-            this.say(this.texts.unavailable);
+            if (!quiet)
+                this.unavailable();
             return;
         }
+        // Read before it is shown (preload), the list is only drawn.
+        const show = () => (quiet ? this.fetchTitles(this.rows.slice(0, LISTED))
+            : this.applyFilter());
         if (!this.stale) {
-            await this.applyFilter(); // as read last, nothing written since
+            await this.reading; // a read begun before (preload) ends first
+            await show(); // as read last, nothing written since
             return;
         }
         this.stale = false;
+        let read;
+        this.reading = new Promise((resolve) => {
+            read = resolve;
+        });
         const loading = ++this.loads;
         try {
             const transaction = db.transaction('entries');
@@ -317,7 +343,8 @@ export class Journal {
                 this.complete = new Promise((resolve) => {
                     loaded = resolve;
                 });
-                await this.applyFilter();
+                read();
+                await show();
                 const rows = await done(db.transaction('entries').objectStore('entries')
                     .index('time').getAll()).catch(() => null);
                 if (loading === this.loads && rows) {
@@ -334,10 +361,19 @@ export class Journal {
             this.rows = [];
             this.total = 0;
             this.stale = true;
-            this.say(`${this.texts.unavailable} (${error?.name ?? error})`);
+            if (!quiet)
+                this.say(`${this.texts.unavailable} (${error?.name ?? error})`);
         }
         this.complete = Promise.resolve();
-        await this.applyFilter();
+        read();
+        await show();
+    }
+
+    // Reads the journal's newest entries, their titles and the count ahead
+    // of need, once the page has loaded: the overlay's first opening then
+    // only draws them.
+    preload() {
+        return this.refresh(true);
     }
 
     async applyFilter() {
@@ -353,24 +389,29 @@ export class Journal {
         return this.render();
     }
 
+    // Reads the titles and labels of `rows` that are not read yet.
+    async fetchTitles(rows) {
+        const missing = rows.filter((row) => !this.shownTexts.has(row.id));
+        const db = missing.length ? await this.ready : null;
+        if (!db)
+            return;
+        try {
+            const lines = db.transaction('lines').objectStore('lines');
+            const read = await Promise.all(missing.map((row) => done(lines.get(row.id))));
+            for (const entry of read) {
+                if (entry)
+                    this.shownTexts.set(entry.id, { title: entry.title, label: entry.label });
+            }
+        } catch {
+            // Listed without their titles: the next opening reads them again.
+        }
+    }
+
     // Lists the newest entries shown, their titles and labels read first.
     async render() {
         const generation = ++this.renders;
         const listed = this.shown.slice(0, LISTED);
-        const missing = listed.filter((row) => !this.shownTexts.has(row.id));
-        const db = missing.length ? await this.ready : null;
-        if (db) {
-            try {
-                const lines = db.transaction('lines').objectStore('lines');
-                const read = await Promise.all(missing.map((row) => done(lines.get(row.id))));
-                for (const entry of read) {
-                    if (entry)
-                        this.shownTexts.set(entry.id, { title: entry.title, label: entry.label });
-                }
-            } catch {
-                // Listed without their titles: the next opening reads them again.
-            }
-        }
+        await this.fetchTitles(listed);
         if (generation !== this.renders)
             return; // the list changed meanwhile: its own render lists it
         const items = listed.map((row) => {
@@ -550,18 +591,25 @@ export class Journal {
     }
 
     // A file the user picked, read by the engine and merged: entries the
-    // journal lacks are added (a pending duel played elsewhere becomes the
-    // played one), all in one transaction, or nothing when the file is bad.
+    // journal lacks are added, a pending duel becomes the played one only
+    // when the file holds that duel played (the engine decides), anything
+    // else under a kept id leaves the journal's entry, all in one
+    // transaction, or nothing when the file is bad.
     async importFile() {
         const picked = this.file.files[0];
         this.file.value = '';
         if (!picked)
             return;
+        if (picked.size > FILE_LIMIT) {
+            this.say(this.texts.tooBig);
+            return;
+        }
         let text;
         try {
-            text = picked.size > 64 * 1024 * 1024 ? 'x' : await picked.text();
-        } catch {
-            this.say(this.texts.unreadable.replace('%1', picked.name));
+            text = new TextDecoder('utf-8', { fatal: true }).decode(await picked.arrayBuffer());
+        } catch (error) {
+            this.say(error instanceof TypeError ? this.texts.notUtf8
+                : this.texts.unreadable.replace('%1', picked.name));
             return;
         }
         const answer = await this.page.ask('journalRead', ['', '', '', '', text]);
@@ -571,30 +619,60 @@ export class Journal {
         }
         const db = await this.ready;
         if (!db) {
-            this.say(this.texts.unavailable);
+            this.unavailable();
             return;
         }
-        let added = 0;
+        const counts = { added: 0, present: 0, conflicts: 0, pruned: 0 };
         try {
+            // The journal's lines under the file's ids, for the engine to weigh.
+            const reading = db.transaction('lines').objectStore('lines');
+            const kept = await Promise.all(answer.entries.map(
+                (entry) => done(reading.get(entry.id))));
+            const keptLines = kept.map((stored) => stored?.line ?? '');
+            const merge = await this.page.ask('journalMerge', [
+                '', '', '', '', answer.entries.map((entry) => entry.line).join('\n'),
+                keptLines.join('\n')]);
+            if (merge.failed || merge.error) {
+                this.say(merge.error ?? '');
+                return;
+            }
             const transaction = db.transaction(['entries', 'lines'], 'readwrite',
                                                { durability: 'strict' });
-            const entries = transaction.objectStore('entries');
-            await Promise.all(answer.entries.map(async (entry) => {
-                const present = await done(entries.get(entry.id));
-                if (present && !(present.kind === 'pending' && entry.kind === 'played'))
+            const lines = transaction.objectStore('lines');
+            // An entry that another tab (or an earlier line of the file)
+            // changed since the engine weighed it stays as it is now.
+            const writes = merge.merges.map((weighed, index) => ({ ...weighed, index }))
+                .filter(({ merge: verdict }) => verdict === 'add' || verdict === 'played');
+            counts.present = merge.merges.filter(({ merge: verdict }) => verdict === 'present')
+                .length;
+            counts.conflicts = merge.merges.length - writes.length - counts.present;
+            const now = await Promise.all(writes.map(({ entry }) => done(lines.get(entry.id))));
+            const written = new Set();
+            writes.forEach(({ entry, index }, at) => {
+                if (written.has(entry.id) || (now[at]?.line ?? '') !== keptLines[index]) {
+                    ++counts.conflicts;
                     return;
+                }
+                written.add(entry.id);
                 this.put(transaction, entry);
-                ++added;
-            }));
-            this.prune(transaction);
+                ++counts.added;
+            });
+            this.prune(transaction, (dropped) => {
+                counts.pruned = dropped;
+            });
             await done(transaction);
             this.changed();
         } catch (error) {
-            this.say(`${this.texts.unavailable} (${error?.name ?? error})`);
+            this.say(this.failure(error));
             return;
         }
         await this.refresh();
-        this.say(this.texts.imported.replace('%1', added)
-            .replace('%2', answer.entries.length - added));
+        let line = this.texts.imported.replace('%1', counts.added)
+            .replace('%2', counts.present);
+        if (counts.conflicts)
+            line += this.texts.conflicts.replace('%1', counts.conflicts);
+        if (counts.pruned)
+            line += this.texts.pruned.replace('%1', counts.pruned);
+        this.say(line);
     }
 }

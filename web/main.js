@@ -6,7 +6,7 @@
 import { copyText } from './copy.js';
 import { readDuelLink, duelLinkQuery } from './duel-link.js';
 import { EngineHere, EngineWorker, askFirst } from './engine-client.js';
-import { Journal, afterPaint, entryTexts } from './journal.js';
+import { Journal, entryTexts } from './journal.js';
 import { drawOddsChart, fillLegend } from './odds-chart.js';
 import { Overlays } from './overlays.js';
 import { Verifiable } from './verifiable.js';
@@ -115,12 +115,25 @@ async function calculate(event) {
     const before = results.map((result) => result.textContent);
     for (const result of results)
         result.textContent = '';
-    const answer = await askFirst(forDuels, 'duel', checkedKind(), fieldTexts());
+    const kind = checkedKind();
+    const texts = fieldTexts();
+    const answer = await askFirst(forDuels, 'duel', kind, texts);
     if (calculation !== calculations)
         return; // a later click has its own answer
     if (answer.failed) {
         engineFailed(answer.stopped);
         return;
+    }
+    // Kept, committed to disk, before it is shown: a duel on the screen is
+    // never one that a crash could take from the journal.
+    if (answer.log1) {
+        const problem = await journal.keep(await askHere('journalEntry', entryTexts({
+            kind: 'played', log1: answer.log1, log2: answer.log2, message: answer.message }),
+            kind, texts));
+        if (problem)
+            journalProblem(problem);
+        if (calculation !== calculations)
+            return;
     }
     // The results were emptied above; one that comes again (the same input
     // error, or the same draw, twice) is written once the empty region has
@@ -132,9 +145,6 @@ async function calculate(event) {
             result.textContent = after[index];
     });
     bringIntoView(answer.log1 ? $('logs') : $('messageRow'));
-    if (answer.log1)
-        keepAfterPaint(entryTexts({ kind: 'played', log1: answer.log1, log2: answer.log2,
-                                    message: answer.message }));
     if (again.some((repeated) => repeated)) {
         await pause();
         if (calculation !== calculations)
@@ -156,11 +166,12 @@ const journal = new Journal({
     open: openJournalEntry,
 });
 
-// Kept once the logs are on the screen: the entry is made at once (from the
-// fields as they are), and written once they are painted.
-function keepAfterPaint(texts) {
-    const made = askHere('journalEntry', texts);
-    afterPaint(async () => journal.keep(await made));
+// A duel the journal could not keep is said under the results, where the
+// user is looking, not only in the journal's closed overlay.
+function journalProblem(problem) {
+    const status = $('copied');
+    clearTimeout(copiedTimer);
+    announce(status, `${$('JournalPanel').dataset.notKept}${problem}`);
 }
 
 // An entry opened from the journal: its duel back in the form, a pending
@@ -379,6 +390,11 @@ $('btnJournal').addEventListener('click', () => {
     movedOnFromOdds = true;
     overlays.show($('JournalPanel'), $('btnJournal'));
     journal.refresh();
+});
+// The journal read ahead, once the page has loaded and has a moment.
+window.addEventListener('load', () => {
+    const idle = window.requestIdleCallback ?? ((run) => setTimeout(run, 200));
+    idle(() => journal.preload(), { timeout: 2000 });
 });
 $('btn3').addEventListener('click', () => {
     movedOnFromOdds = true;

@@ -13,7 +13,7 @@
 
 import { copyText } from './copy.js';
 import { readVerifiableLink } from './duel-link.js';
-import { afterPaint, entryTexts } from './journal.js';
+import { entryTexts } from './journal.js';
 
 const $ = (id) => document.getElementById(id);
 
@@ -145,15 +145,16 @@ export class Verifiable {
         const answer = await this.page.ask('newSecret');
         if (!this.usable(answer))
             return;
+        // Kept, committed to disk, before the first post is shown: a secret
+        // lost before its reveal cannot be made again.
+        const entry = await this.page.ask('journalEntry', entryTexts({
+            kind: 'pending', secret: answer.secret, fingerprint: answer.fingerprint }));
+        const problem = await this.page.journal.keep(entry);
         this.secret.value = answer.secret;
         this.fingerprint.value = answer.fingerprint;
         this.post.value = answer.announcement;
         this.setRevealed(false);
         this.page.changed();
-        // Kept at once: a secret lost before its reveal cannot be made again.
-        const entry = await this.page.ask('journalEntry', entryTexts({
-            kind: 'pending', secret: answer.secret, fingerprint: answer.fingerprint }));
-        const problem = await this.page.journal.keep(entry);
         this.say(this.status.dataset.newSecret
                  + (problem ? ` ${$('JournalPanel').dataset.notKept}${problem}` : ''));
     }
@@ -171,30 +172,32 @@ export class Verifiable {
     async play() {
         this.post.value = '';
         this.setRevealed(false);
-        const answer = await this.page.ask('verified', [
-            this.secret.value, this.fingerprint.value, this.words[0].value, this.words[1].value]);
+        const texts = [this.secret.value, this.fingerprint.value, this.words[0].value,
+                       this.words[1].value];
+        const answer = await this.page.ask('verified', texts);
         if (!this.usable(answer))
             return;
+        // Kept before it is shown; the played duel takes the place of its
+        // pending entry, label and all.
+        const secret = texts[0].trim().toLowerCase();
+        const pending = await this.page.journal.pendingWithSecret(secret);
+        const entry = await this.page.ask('journalEntry', entryTexts({
+            kind: 'played', id: pending?.id ?? '', label: pending?.label ?? '',
+            secret: texts[0].trim(), fingerprint: texts[1], word1: texts[2], word2: texts[3],
+            log1: answer.log1, log2: answer.log2, message: answer.message }));
+        const problem = await this.page.journal.keep(entry);
         this.page.showReport(answer);
         this.post.value = answer.post;
         this.setRevealed(true);
         this.page.changed();
         // A secret is revealed with its duel's post; played again with other
         // words, its outcome was known in advance to anyone who saw that post.
-        const secret = this.secret.value.trim().toLowerCase();
-        const words = JSON.stringify([this.words[0].value, this.words[1].value]);
+        const words = JSON.stringify([texts[2], texts[3]]);
         if (!this.played.has(secret))
             this.played.set(secret, words);
-        this.say(this.played.get(secret) === words ? this.status.dataset.played
-                                                   : this.status.dataset.secretReused);
-        // The played duel takes the place of its pending entry, label and all.
-        const pending = await this.page.journal.pendingWithSecret(secret);
-        const entry = await this.page.ask('journalEntry', entryTexts({
-            kind: 'played', id: pending?.id ?? '', label: pending?.label ?? '',
-            secret: this.secret.value.trim(), fingerprint: this.fingerprint.value,
-            word1: this.words[0].value, word2: this.words[1].value, log1: answer.log1,
-            log2: answer.log2, message: answer.message }));
-        afterPaint(() => this.page.journal.keep(entry));
+        this.say((this.played.get(secret) === words ? this.status.dataset.played
+                                                    : this.status.dataset.secretReused)
+                 + (problem ? ` ${$('JournalPanel').dataset.notKept}${problem}` : ''));
     }
 
     async checkPost() {

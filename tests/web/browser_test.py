@@ -922,6 +922,63 @@ class PageTest(unittest.TestCase):
             self.assertEqual(self.journal_kept(), kept)
         self.assertIn('Ветка у мельницы', self.journal_list()[1])
 
+        # A file whose bytes are not UTF-8, and one over the size limit.
+        self.assertEqual(self.import_bytes([0x51, 0xff, 0x0a]),
+                         'Файл журнала повреждён: в нём есть байты, которые не складываются в '
+                         'текст UTF-8.')
+        self.assertEqual(self.import_bytes(64 * 1024 * 1024 + 1),
+                         'Файл больше 64 МБ: журнал такого размера не читается.')
+        self.assertEqual(self.journal_kept(), kept)
+
+    def test_journal_import_never_replaces_a_pending_duel_with_another(self):
+        """A keeper's pending duel, exported, doctored into a "played" entry with other logs
+        under its id and imported: the journal keeps its secret and says so."""
+        self.open(link(WORKED, 2))
+        self.clear_journal()
+        self.find('btnVerify').click()
+        self.wait_until(lambda: self.shown('VerifyPanel'), what='the overlay')
+        self.find('btnNewSecret').click()
+        self.wait_until(lambda: len(self.journal_kept() or []) == 1, what='the secret kept')
+        kept = self.journal_kept()
+        line = self.browser.execute_async_script(f'''
+            const done = arguments[0];
+            const request = indexedDB.open({self.JOURNAL_DB});
+            request.onsuccess = () => {{
+                const lines = request.result.transaction('lines').objectStore('lines').getAll();
+                lines.onsuccess = () => {{
+                    request.result.close();
+                    done(lines.result[0].line);
+                }};
+            }};''')
+        fields = line.split('\t')
+        self.assertEqual(fields[1], 'pending')
+        for doctored in (['played'] + fields[2:12] + ['', ''] + fields[14:],
+                         ['played'] + fields[2:12] + ['1(1);', '1(1);'] + fields[14:]):
+            forged = '\t'.join([fields[0]] + doctored)
+            self.find('ForVerifyClose').click()
+            self.open_journal()
+            self.assertEqual(self.import_file(f'Quorvane journal\t1\n{forged}\nend\t1\n'),
+                             'Из файла добавлено записей: 0; уже были в журнале: 0. Не приняты, '
+                             'потому что журнал хранит под тем же номером другую запись: 1.')
+            self.assertEqual(self.journal_kept(), kept)
+            self.find('ForJournalClose').click()
+            self.find('btnVerify').click()
+
+    def import_bytes(self, content):
+        """Gives "Импорт…" a file of these bytes (a list), or of this many zero bytes."""
+        self.script('''
+            document.getElementById('lblJournalStatus').textContent = '';
+            const content = arguments[0];
+            const bytes = typeof content === 'number' ? new Uint8Array(content)
+                : new Uint8Array(content);
+            const files = new DataTransfer();
+            files.items.add(new File([bytes], 'journal.txt', { type: 'text/plain' }));
+            const input = document.getElementById('journalFile');
+            input.files = files.files;
+            input.dispatchEvent(new Event('change'));''', content)
+        self.wait_until(lambda: self.text_of('lblJournalStatus'), what='the import')
+        return self.text_of('lblJournalStatus')
+
     def test_journal_in_two_tabs(self):
         """Two pages of the site (this one and another in a frame, each with its own
         connection to the journal) playing duels at once both keep them all."""
@@ -943,14 +1000,169 @@ class PageTest(unittest.TestCase):
                         what="the other page's first duel")
         self.wait_until(lambda: self.journal_kept(), what="the other page's first duel kept")
         self.clear_journal()
-        for _ in range(3):
+        # Both at once, round by round (a click before a page's last duel is answered
+        # would replace that duel, by design).
+        for played in (2, 4, 6):
             self.script('''
                 for (const page of [document, document.getElementById('otherTab').contentDocument])
                     page.getElementById('btn1').click();''')
-            time.sleep(0.2)
-        self.wait_until(lambda: len(self.journal_kept()) == 6, what='six duels kept')
+            self.wait_until(lambda: len(self.journal_kept() or []) == played,
+                            what=f'{played} duels kept')
         self.open_journal()
         self.assertEqual(self.text_of('lblJournalStatus'), 'Записей: 6, показано: 6.')
+        self.find('ForJournalClose').click()
+
+        # The other page writes: this one's list, opened again, shows it.
+        self.script(f"{other}.getElementById('btn1').click()")
+        self.wait_until(lambda: len(self.journal_kept()) == 7, what='the seventh duel kept')
+        self.open_journal()
+        self.wait_until(lambda: self.text_of('lblJournalStatus') == 'Записей: 7, показано: 7.',
+                        what="the other page's duel listed")
+        self.find('ForJournalClose').click()
+
+        # The other page deletes the journal under this one, which goes on keeping.
+        self.browser.execute_async_script(f'''
+            const done = arguments[0];
+            const other = document.getElementById('otherTab').contentWindow;
+            const request = other.indexedDB.deleteDatabase({self.JOURNAL_DB});
+            request.onsuccess = request.onerror = () => done();''')
+        self.script("document.getElementById('btn1').click()")
+        self.wait_until(lambda: len(self.journal_kept() or []) == 1, what='a duel kept anew')
+        self.open_journal()
+        self.assertEqual(self.text_of('lblJournalStatus'), 'Записей: 1, показано: 1.')
+
+    JOURNAL_DB = "`quorvane-journal ${new URL('.', location.href).pathname}`"
+
+    def watch_writes_at_show(self, element_id):
+        """Starts watching `element_id` frame by frame; the first frame that shows a text in
+        it notes how many of the page's journal writes had committed by then
+        (window.writesAtShow; see test_journal_nothing_shown_before_it_is_kept)."""
+        self.script('''
+            const element = document.getElementById(arguments[0]);
+            window.writesAtShow = null;
+            const look = () => {
+                if (element.value ?? element.textContent)
+                    window.writesAtShow = window.writesDone;
+                else
+                    requestAnimationFrame(look);
+            };
+            requestAnimationFrame(look);''', element_id)
+
+    def shown_after_writes(self, element_id, click):
+        self.watch_writes_at_show(element_id)
+        self.find(click).click()
+        self.wait_until(lambda: self.script('return window.writesAtShow') is not None,
+                        what=f'{element_id} shown')
+        return self.script('return window.writesAtShow')
+
+    def test_journal_nothing_shown_before_it_is_kept(self):
+        """A duel's logs, a new secret's first post and a verifiable duel's post are first
+        painted once their write has committed, and every write asks for strict
+        durability."""
+        self.open(link(WORKED, 2), width=360)
+        self.clear_journal()
+        self.script('''
+            window.durabilities = [];
+            window.writesDone = 0;
+            const transaction = IDBDatabase.prototype.transaction;
+            IDBDatabase.prototype.transaction = function (stores, mode, options) {
+                const made = transaction.apply(this, arguments);
+                if (mode === 'readwrite') {
+                    window.durabilities.push(options?.durability ?? 'default');
+                    made.addEventListener('complete', () => ++window.writesDone);
+                }
+                return made;
+            };''')
+        self.script("document.getElementById('edt7').textContent = ''")
+        self.assertEqual(self.shown_after_writes('edt7', 'btn1'), 1)
+
+        self.find('btnVerify').click()
+        self.wait_until(lambda: self.shown('VerifyPanel'), what='the overlay')
+        self.assertEqual(self.shown_after_writes('memPost', 'btnNewSecret'), 2)
+
+        self.set_value('edtWord1', 'fox')
+        self.script("document.getElementById('memPost').value = ''")
+        self.assertEqual(self.shown_after_writes('memPost', 'btnPlayVerified'), 3)
+        self.assertEqual([kind for kind, _, _ in self.journal_kept()],
+                         ['played', 'played'])
+        self.assertEqual(self.script('return window.durabilities'), ['strict'] * 3)
+
+    def listed_ids(self):
+        return self.script("return [...document.querySelectorAll('#lstJournal button')]"
+                           ".map((button) => button.dataset.id)")
+
+    def kept_ids(self):
+        return self.browser.execute_async_script(f'''
+            const done = arguments[0];
+            const request = indexedDB.open({self.JOURNAL_DB});
+            request.onsuccess = () => {{
+                const db = request.result;
+                const keys = db.transaction('entries').objectStore('entries').getAllKeys();
+                keys.onsuccess = () => {{
+                    db.close();
+                    done(keys.result);
+                }};
+            }};''')
+
+    def test_journal_deletes_the_chosen_entry_and_no_other(self):
+        """Of three duels, the second one chosen in the list is deleted, and only it."""
+        self.open(link(WORKED, 2))
+        self.clear_journal()
+        for count in range(1, 4):
+            self.calculate()
+            self.wait_until(lambda: len(self.journal_kept()) == count, what='the duel kept')
+        self.open_journal()
+        listed = self.listed_ids()
+        self.assertEqual(len(listed), 3)
+        self.script("document.querySelectorAll('#lstJournal button')[1].click()")
+        self.find('btnJournalDelete').click()
+        self.wait_until(lambda: self.text_of('lblJournalStatus') == 'Запись удалена.',
+                        what='the entry deleted')
+        self.assertEqual(sorted(self.kept_ids()), sorted([listed[0], listed[2]]))
+        self.assertEqual(self.listed_ids(), [listed[0], listed[2]])
+
+    def test_journal_past_its_limit_drops_the_oldest_played_duels_only(self):
+        """A journal of 10,000 played duels, a pending duel and a word older than all of
+        them: one more duel drops the oldest played one, and nothing else."""
+        self.open(link(WORKED, 2))
+        self.clear_journal()
+        self.browser.execute_async_script(f'''
+            const done = arguments[0];
+            const request = indexedDB.open({self.JOURNAL_DB}, 1);
+            request.onupgradeneeded = () => {{
+                const db = request.result;
+                const entries = db.createObjectStore('entries', {{ keyPath: 'id' }});
+                entries.createIndex('time', 'time');
+                entries.createIndex('newest', 'newest');
+                entries.createIndex('kind', 'kind');
+                entries.createIndex('secret', 'secret');
+                db.createObjectStore('lines', {{ keyPath: 'id' }});
+            }};
+            request.onsuccess = () => {{
+                const db = request.result;
+                const transaction = db.transaction(['entries', 'lines'], 'readwrite');
+                const put = (id, kind, time) => {{
+                    transaction.objectStore('entries').put(
+                        {{ id, kind, time, newest: -time, secret: '', search: '' }});
+                    transaction.objectStore('lines').put({{ id, line: '', title: id, label: '' }});
+                }};
+                put('old-pending', 'pending', 1);
+                put('old-word', 'word', 2);
+                for (let i = 0; i < 10000; ++i)
+                    put(`played-${{i}}`, 'played', 1000 + i);
+                transaction.oncomplete = () => {{
+                    db.close();
+                    done();
+                }};
+            }};''')
+        self.calculate()
+        self.wait_until(lambda: 'played-0' not in self.kept_ids(), what='the oldest dropped')
+        kept = set(self.kept_ids())
+        self.assertEqual(len(kept), 10002)
+        self.assertIn('old-pending', kept)
+        self.assertIn('old-word', kept)
+        self.assertNotIn('played-0', kept)
+        self.assertIn('played-1', kept)
 
     def record_texts(self, element_id):
         """Starts keeping every text `element_id` shows, frame by frame."""
