@@ -7,10 +7,15 @@ longest logs. They are imported from an export file (timed too); then:
   - the journal opening: from the click on its button until its list and
     count are shown (the goal: within 200 ms);
   - the filter answering a key: a query every entry matches and one none
-    does, until the list is shown again (the goal: within 200 ms).
+    does, until the list is shown again (the goal: within 200 ms);
+  - a duel's logs from the click until they are shown, and of that time the
+    journal's write, which the page waits for before it shows them (at phone
+    speed too, where the engine slows the CPU).
 
-Each is the median of 5 and the slowest; the first opening after the page
-loads, and the filter's first key then, are given apart.
+Each is the median of 5 and the slowest; the first opening at once after the
+page loads, and the filter's first key then, are given apart, and so is the
+first opening two seconds after the load (the page reads the journal ahead
+once it has loaded).
 
     bench/web_journal_bench.py SITE_DIR [ENGINES]   (after make web; default
                                                     chromium,webkit,firefox)
@@ -20,6 +25,7 @@ import random
 import statistics
 import sys
 import threading
+import time
 from pathlib import Path
 
 REPO = Path(__file__).resolve().parents[1]
@@ -27,6 +33,7 @@ sys.path.insert(0, str(REPO / 'tests/web'))
 import engines  # noqa: E402  (the browsers, started as the page's tests start them)
 
 SITE = Path(sys.argv[1]).resolve()
+PAUSE = 2.0  # seconds between the page's load and the click, as a user takes
 serve = importlib.machinery.SourceFileLoader('serve', str(REPO / 'tools/web/serve')).load_module()
 
 
@@ -103,6 +110,48 @@ FILTER = '''
     look();'''
 
 
+# Plays a duel and reports the milliseconds from the click until its logs are
+# shown, and of them the journal's write (its transaction made until it
+# committed, which the page waits for before it shows them).
+DUEL = '''
+    const finish = arguments[0];
+    const log = document.getElementById('edt7');
+    log.textContent = '';
+    let made = 0;
+    let committed = 0;
+    const transaction = IDBDatabase.prototype.transaction;
+    IDBDatabase.prototype.transaction = function (stores, mode) {
+        const opened = transaction.apply(this, arguments);
+        if (mode === 'readwrite') {
+            made = performance.now();
+            opened.addEventListener('complete', () => { committed = performance.now(); });
+        }
+        return opened;
+    };
+    const start = performance.now();
+    const look = () => {
+        if (!log.textContent) {
+            requestAnimationFrame(look);
+            return;
+        }
+        IDBDatabase.prototype.transaction = transaction;
+        finish([performance.now() - start, committed - made]);
+    };
+    document.getElementById('btn1').click();
+    requestAnimationFrame(look);'''
+
+
+def duel_delay(driver, what):
+    shown, writes = [], []
+    for _ in range(9):
+        elapsed, write = driver.execute_async_script(DUEL)
+        shown.append(elapsed)
+        writes.append(write)
+    print(f'  a duel\'s logs shown {what}: median {statistics.median(shown):.0f} ms, slowest '
+          f'{max(shown):.0f} ms; of it the journal\'s write: median '
+          f'{statistics.median(writes):.0f} ms, slowest {max(writes):.0f} ms')
+
+
 def report(what, times):
     verdict = 'met' if max(times) <= 200 else 'MISSED'
     print(f'  {what}: median {statistics.median(times):.0f} ms, slowest {max(times):.0f} ms;'
@@ -125,8 +174,22 @@ def journal_speed(engine, url, file):
         cold = driver.execute_async_script(OPEN)
         first_key, _ = driver.execute_async_script(FILTER, 'zzz')
         driver.execute_async_script(FILTER, '')
-        print(f'  the first opening after the page loads: {cold:.0f} ms; the filter\'s first'
-              f' key: {first_key:.0f} ms')
+        print(f'  the first opening at once after the page loads: {cold:.0f} ms; the filter\'s'
+              f' first key: {first_key:.0f} ms')
+        # As a user comes to it: a moment after the page has loaded, when the
+        # page has read the journal ahead.
+        firsts = []
+        for _ in range(5):
+            driver.get(url)
+            time.sleep(PAUSE)
+            firsts.append(driver.execute_async_script(OPEN))
+        report(f'the first opening {PAUSE:.0f} s after the page loads', firsts)
+        driver.execute_script("document.getElementById('ForJournalClose').click()")
+        duel_delay(driver, 'after the click')
+        if driver.has_cdp:
+            driver.execute_cdp_cmd('Emulation.setCPUThrottlingRate', {'rate': 4})
+            duel_delay(driver, 'at phone speed (CPU 4× slower)')
+            driver.execute_cdp_cmd('Emulation.setCPUThrottlingRate', {'rate': 1})
         opens = []
         for _ in range(5):
             driver.execute_script("document.getElementById('ForJournalClose').click()")

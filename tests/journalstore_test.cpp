@@ -608,15 +608,13 @@ void JournalStoreTest::aReadOnlyFileIsReadAndNotWritten()
 // once it can be written again, the next duel is kept without a restart.
 void JournalStoreTest::aReadOnlyFolderIsNamedAndTriedAgainAtTheNextDuel()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows ignores a folder's read-only attribute: only its access list stops a write");
+#else
     const QString folder = m_folder.filePath(QStringLiteral("locked"));
     QVERIFY(QDir().mkpath(folder));
     const QString path = folder + QStringLiteral("/journal.sqlite");
     const auto lock = [&folder](bool locked) {
-#ifdef Q_OS_WIN
-        return QFile::setPermissions(folder, locked ? QFile::ReadOwner | QFile::ExeOwner
-                                                    : QFile::ReadOwner | QFile::WriteOwner
-                                                          | QFile::ExeOwner);
-#else
         if (geteuid() == 0)
             return QProcess::execute(QStringLiteral("chattr"),
                                      {QLatin1String(locked ? "+i" : "-i"), folder})
@@ -624,7 +622,6 @@ void JournalStoreTest::aReadOnlyFolderIsNamedAndTriedAgainAtTheNextDuel()
         return QFile::setPermissions(folder, locked ? QFile::ReadOwner | QFile::ExeOwner
                                                     : QFile::ReadOwner | QFile::WriteOwner
                                                           | QFile::ExeOwner);
-#endif
     };
     QVERIFY(lock(true));
     auto unlock = qScopeGuard([&lock] { lock(false); });
@@ -638,6 +635,7 @@ void JournalStoreTest::aReadOnlyFolderIsNamedAndTriedAgainAtTheNextDuel()
     unlock.dismiss();
     QVERIFY2(journal.add(played(2, 2000)), qPrintable(journal.problem()));
     QCOMPARE(JournalStore(path).rows().size(), 1u);
+#endif
 }
 
 // Every commit is on disk before it returns, in a WAL journal.

@@ -31,6 +31,14 @@ export function entryTexts({ secret = '', fingerprint = '', word1 = '', word2 = 
             message];
 }
 
+// A moment when the page has nothing else to do.
+const idle = () => new Promise((resolve) => {
+    if ('requestIdleCallback' in window)
+        requestIdleCallback(() => resolve(), { timeout: 2000 });
+    else
+        setTimeout(resolve, 200);
+});
+
 // A request's or transaction's end as a promise.
 const done = (request) => new Promise((resolve, reject) => {
     if (request instanceof IDBTransaction) {
@@ -345,6 +353,8 @@ export class Journal {
                 });
                 read();
                 await show();
+                if (quiet)
+                    await idle(); // read ahead: the rest waits for the page to be idle
                 const rows = await done(db.transaction('entries').objectStore('entries')
                     .index('time').getAll()).catch(() => null);
                 if (loading === this.loads && rows) {

@@ -391,11 +391,9 @@ $('btnJournal').addEventListener('click', () => {
     overlays.show($('JournalPanel'), $('btnJournal'));
     journal.refresh();
 });
-// The journal read ahead, once the page has loaded and has a moment.
-window.addEventListener('load', () => {
-    const idle = window.requestIdleCallback ?? ((run) => setTimeout(run, 200));
-    idle(() => journal.preload(), { timeout: 2000 });
-});
+// The journal's newest entries read ahead (the rest once the page is idle),
+// so that its first opening only draws them.
+journal.preload();
 $('btn3').addEventListener('click', () => {
     movedOnFromOdds = true;
     overlays.show($('AboutPanel'), $('btn3'));

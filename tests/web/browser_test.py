@@ -456,9 +456,10 @@ class PageTest(unittest.TestCase):
             document.getElementById('btnOdds').click();
             document.getElementById('btn1').click();''')
         self.odds_worked_out()
+        # The logs come once the journal has kept them.
+        self.wait_until(lambda: self.text_of('edt7'), what='the logs')
         time.sleep(0.3)
         self.assertFalse(self.shown('OddsPanel'))
-        self.assertTrue(self.text_of('edt7'))
 
         self.open(link(WORKED, 2))
         self.script('''
