@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TForm1Bench : public QObject {
@@ -18,16 +19,17 @@ class TForm1Bench : public QObject {
 private slots:
     void calculateWorkedExample();
     void calculateFullLengthDuel();
+    void calculateKeptInTheJournal();
     void decodeAboutPicture();
     void openAboutOverlayFirstTime();
 
 private:
-    void benchmarkClick(const QStringList &values);
+    void benchmarkClick(const QStringList &values, const QString &journal = {});
 };
 
-void TForm1Bench::benchmarkClick(const QStringList &values)
+void TForm1Bench::benchmarkClick(const QStringList &values, const QString &journal)
 {
-    TForm1 form(duel::processDiceRoller());
+    TForm1 form(duel::processDiceRoller(), {}, journal);
     form.show();
     form.enterParameters(values);
     form.findChild<QRadioButton *>(QStringLiteral("fire3"))->setChecked(true);
@@ -45,6 +47,15 @@ void TForm1Bench::calculateWorkedExample()
 void TForm1Bench::calculateFullLengthDuel()
 {
     benchmarkClick({"999", "3", "3", "999", "999", "3", "3", "999"});
+}
+
+// The worked example kept in a journal before it is shown, the journal's
+// write synced to disk: what keeping costs a click.
+void TForm1Bench::calculateKeptInTheJournal()
+{
+    QTemporaryDir folder;
+    benchmarkClick({"20", "4", "4", "3", "22", "4", "4", "3"},
+                   folder.filePath(QStringLiteral("journal.sqlite")));
 }
 
 void TForm1Bench::decodeAboutPicture()

@@ -141,6 +141,11 @@ DUEL = '''
     requestAnimationFrame(look);'''
 
 
+# The worked example's numbers, as a link gives them.
+DUEL_FIELDS = ('?bp1=20&firearm1=4&melee1=4&armour1=3&bp2=22&firearm2=4&melee2=4&armour2=3'
+               '&kind=mixed')
+
+
 def duel_delay(driver, what):
     shown, writes = [], []
     for _ in range(9):
@@ -184,7 +189,8 @@ def journal_speed(engine, url, file):
             time.sleep(PAUSE)
             firsts.append(driver.execute_async_script(OPEN))
         report(f'the first opening {PAUSE:.0f} s after the page loads', firsts)
-        driver.execute_script("document.getElementById('ForJournalClose').click()")
+        driver.get(url + DUEL_FIELDS)
+        time.sleep(PAUSE)
         duel_delay(driver, 'after the click')
         if driver.has_cdp:
             driver.execute_cdp_cmd('Emulation.setCPUThrottlingRate', {'rate': 4})

@@ -48,8 +48,8 @@ inline constexpr std::string_view kJournalUnavailableText =
     "обычно.";
 // The page's journal, when the browser refuses a write for want of room.
 inline constexpr std::string_view kJournalFullText =
-    "Журнал не сохранил запись: место, которое браузер отвёл этой странице, занято. Удалите "
-    "старые записи журнала или экспортируйте их в файл.";
+    "Место, которое браузер отвёл этой странице, занято: удалите старые записи журнала или "
+    "экспортируйте их в файл.";
 // The page lists the newest entries that match, up to this many.
 inline constexpr int kJournalPageListed = 100;
 inline constexpr std::string_view kJournalMoreText =

@@ -1088,6 +1088,23 @@ class PageTest(unittest.TestCase):
                          ['played', 'played'])
         self.assertEqual(self.script('return window.durabilities'), ['strict'] * 3)
 
+    def test_journal_out_of_room_says_so_under_the_duel(self):
+        """A write the browser refuses for want of room: the duel is shown all the same, and
+        the line under it says that the journal did not keep it and why, blaming no
+        setting."""
+        self.open(link(WORKED, 2), width=360)
+        self.script('''
+            IDBObjectStore.prototype.put = function () {
+                throw new DOMException('no room', 'QuotaExceededError');
+            };''')
+        self.calculate()
+        self.wait_until(lambda: self.text_of('copied'), what='the line under the duel')
+        self.assertEqual(self.text_of('copied'),
+                         'Журнал этого не сохранил: Место, которое браузер отвёл этой '
+                         'странице, занято: удалите старые записи журнала или экспортируйте их '
+                         'в файл.')
+        self.assertIn('(', self.text_of('edt7'))
+
     def listed_ids(self):
         return self.script("return [...document.querySelectorAll('#lstJournal button')]"
                            ".map((button) => button.dataset.id)")
