@@ -175,37 +175,35 @@ private:
 // Nothing is on the screen before it is kept: a duel's logs, a new
 // secret's first post and a verifiable duel's result are first painted
 // with their entry already in the journal, synced to disk.
+// What the journal holds (of `kind`, if given) when `watched` is first
+// painted after a click on `button`.
+std::size_t keptWhenPainted(const Fixture &f, QWidget *watched, const char *button,
+                            std::optional<duel::JournalKind> kind = {})
+{
+    PaintWatch watch(f.journalPath(), kind);
+    watched->installEventFilter(&watch);
+    QTest::qWait(20);
+    watch.keptAtPaint.reset();
+    f.click(button);
+    if (!QTest::qWaitFor([&watch] { return watch.keptAtPaint.has_value(); }))
+        return 0;
+    watched->removeEventFilter(&watch);
+    return *watch.keptAtPaint;
+}
+
 void JournalWindowTest::nothingIsShownBeforeItIsKept()
 {
     Fixture f;
     f.enter({"20", "4", "4", "3", "22", "4", "4", "3"});
-    PaintWatch logs(f.journalPath());
-    f.find("edt7")->installEventFilter(&logs);
-    QTest::qWait(20);
-    logs.keptAtPaint.reset();
-    f.click("btn1");
-    QTRY_VERIFY(logs.keptAtPaint.has_value());
-    QCOMPARE(*logs.keptAtPaint, 1u);
+    QCOMPARE(keptWhenPainted(f, f.find("edt7"), "btn1"), 1u);
 
     f.click("btnVerify");
     QWidget *post = f.find<QPlainTextEdit>("memPost")->viewport();
-    PaintWatch announced(f.journalPath());
-    post->installEventFilter(&announced);
-    QTest::qWait(20);
-    announced.keptAtPaint.reset();
-    f.click("btnNewSecret");
-    QTRY_VERIFY(announced.keptAtPaint.has_value());
-    QCOMPARE(*announced.keptAtPaint, 2u);
+    QCOMPARE(keptWhenPainted(f, post, "btnNewSecret"), 2u);
 
     // Played: the pending entry becomes the played one before its post shows.
     QTest::keyClicks(f.find("edtWord1"), QStringLiteral("fox"));
-    PaintWatch result(f.journalPath(), duel::JournalKind::Played);
-    post->installEventFilter(&result);
-    QTest::qWait(20);
-    result.keptAtPaint.reset();
-    f.click("btnPlayVerified");
-    QTRY_VERIFY(result.keptAtPaint.has_value());
-    QCOMPARE(*result.keptAtPaint, 2u);
+    QCOMPARE(keptWhenPainted(f, post, "btnPlayVerified", duel::JournalKind::Played), 2u);
 }
 
 void JournalWindowTest::aKeeperRevealsAPendingDuelInANewWindow()
