@@ -1625,9 +1625,13 @@ class OddsRequestTest(unittest.TestCase):
         cases = json.loads((REPO / 'tests/odds_request_cases.json').read_text(encoding='utf-8'))
         for case in cases['cases']:
             with self.subTest(case=case['name']):
+                # The old page is marked, so that its "complete" is not taken for the
+                # new one's (Firefox may answer from it while the new one loads).
+                self.browser.execute_script('window.leaving = true')
                 self.browser.get(self.site.url)
                 WebDriverWait(self.browser, 20).until(lambda b: b.execute_script(
-                    'return document.readyState') == 'complete')
+                    'return document.readyState === "complete" && !window.leaving'
+                    ' && document.getElementById("edt1") !== null'))
                 for step in case['steps']:
                     self.run_step(step)
 
