@@ -32,7 +32,8 @@ constexpr std::size_t kMaxPostBytes = 16 * 1024 * 1024;
 int usage()
 {
     std::fputs("usage: verify-post play KIND BP1 FIRE1 MELEE1 ARMOUR1 BP2 FIRE2 MELEE2 "
-               "ARMOUR2 WORD1 WORD2\n       verify-post check < POST\n",
+               "ARMOUR2 WORD1 WORD2\n       verify-post check < POST\n"
+               "KIND is pistols, coldarms or mixed.\n",
                stderr);
     return 2;
 }
