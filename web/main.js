@@ -391,9 +391,11 @@ $('btnJournal').addEventListener('click', () => {
     overlays.show($('JournalPanel'), $('btnJournal'));
     journal.refresh();
 });
-// The journal's newest entries read ahead (the rest once the page is idle),
-// so that its first opening only draws them.
-journal.preload();
+// The journal's newest entries read ahead once the page has loaded (the
+// rest once it is idle), so that its first opening only draws them.
+window.addEventListener('load', () => {
+    setTimeout(() => journal.preload(), 0);
+});
 $('btn3').addEventListener('click', () => {
     movedOnFromOdds = true;
     overlays.show($('AboutPanel'), $('btn3'));

@@ -816,11 +816,12 @@ class PageTest(unittest.TestCase):
         self.set_value('edtJournalLabel', 'Ветка у мельницы')
         self.find('btnJournalLabel').click()
         self.wait_until(lambda: self.text_of('lblJournalStatus') == 'Название сохранено.',
-                        what='the label')
+                        what=f'the label ({self.text_of("lblJournalStatus")})')
         self.set_value('edtJournalFilter', 'мельниц')
         self.assertEqual(len(self.journal_list()), 1)
         self.find('btnJournalOpen').click()
-        self.wait_until(lambda: self.shown('VerifyPanel'), what='the pending duel')
+        self.wait_until(lambda: self.shown('VerifyPanel'),
+                        what=f'the pending duel ({self.text_of("lblJournalStatus")})')
         self.assertEqual(self.find('edtSecret').get_property('value'), secret)
         self.assertEqual(self.fields(), WORKED)
         self.assertTrue(self.find('fire3').is_selected())
@@ -1016,7 +1017,8 @@ class PageTest(unittest.TestCase):
         # The other page writes: this one's list, opened again, shows it.
         self.script(f"{other}.getElementById('btn1').click()")
         self.wait_until(lambda: len(self.journal_kept()) == 7, what='the seventh duel kept')
-        self.open_journal()
+        # (opened by a script: the other page's duel scrolls this one smoothly)
+        self.script("document.getElementById('btnJournal').click()")
         self.wait_until(lambda: self.text_of('lblJournalStatus') == 'Записей: 7, показано: 7.',
                         what="the other page's duel listed")
         self.find('ForJournalClose').click()
@@ -1029,7 +1031,8 @@ class PageTest(unittest.TestCase):
             request.onsuccess = request.onerror = () => done();''')
         self.script("document.getElementById('btn1').click()")
         self.wait_until(lambda: len(self.journal_kept() or []) == 1, what='a duel kept anew')
-        self.open_journal()
+        self.script("document.getElementById('btnJournal').click()")
+        self.wait_until(lambda: self.text_of('lblJournalStatus'), what='the journal')
         self.assertEqual(self.text_of('lblJournalStatus'), 'Записей: 1, показано: 1.')
 
     JOURNAL_DB = "`quorvane-journal ${new URL('.', location.href).pathname}`"
@@ -1076,6 +1079,7 @@ class PageTest(unittest.TestCase):
             };''')
         self.script("document.getElementById('edt7').textContent = ''")
         self.assertEqual(self.shown_after_writes('edt7', 'btn1'), 1)
+        self.settle()  # the logs glide into view
 
         self.find('btnVerify').click()
         self.wait_until(lambda: self.shown('VerifyPanel'), what='the overlay')
