@@ -112,6 +112,7 @@ export class Journal {
         this.total = 0;                 // entries in the journal
         this.complete = Promise.resolve(); // every entry read into this.rows
         this.reading = Promise.resolve();  // the newest entries and the count read
+        this.settled = false;              // this.rows: the whole journal as read
         // What this.rows holds is the journal as it is, unless this page or
         // another (which says so on the channel) has written since.
         this.stale = true;
@@ -209,10 +210,11 @@ export class Journal {
                 const transaction = db.transaction(['entries', 'lines'], 'readwrite',
                                                    { durability: 'strict' });
                 this.put(transaction, answer);
+                const dropped = [];
                 if (answer.kind === 'played')
-                    this.prune(transaction);
+                    this.prune(transaction, dropped);
                 await done(transaction);
-                this.changed();
+                this.keptHere(answer, dropped);
                 return '';
             } catch (error) {
                 if (attempt === 0 && error?.name === 'InvalidStateError') {
@@ -237,14 +239,31 @@ export class Journal {
         this.say(this.texts.unavailable);
     }
 
-    // The list reads every entry's small part (what orders and filters it);
-    // the line, with the title and label shown, is read for the entries
-    // listed alone.
     // The journal has been written: read it again on opening, here and in
     // every other page of the site.
     changed() {
         this.stale = true;
         this.channel?.postMessage('changed');
+    }
+
+    // An entry this page kept (and the played duels that made room for it):
+    // the list as read takes it in place, so that opening or filtering next
+    // waits for no read; other pages read theirs again. While the list is
+    // being read, it is read again instead.
+    keptHere({ id, kind, time, secret, search, title, label }, dropped) {
+        this.channel?.postMessage('changed');
+        if (this.stale || !this.settled) {
+            this.stale = true;
+            return;
+        }
+        const gone = new Set([id, ...dropped]);
+        const rows = this.rows.filter((row) => !gone.has(row.id));
+        const at = rows.findIndex((row) => row.time < time);
+        rows.splice(at < 0 ? rows.length : at, 0,
+                    { id, kind, time, newest: -time, secret, search });
+        this.total += rows.length - this.rows.length;
+        this.rows = rows;
+        this.shownTexts.set(id, { title, label });
     }
 
     put(transaction, { id, kind, time, secret, title, search, label, line }) {
@@ -254,20 +273,20 @@ export class Journal {
     }
 
     // Drops the oldest played duels beyond the limit, in `transaction`;
-    // `dropped` is told how many.
-    prune(transaction, dropped = () => {}) {
+    // their ids go into `dropped`.
+    prune(transaction, dropped = []) {
         const entries = transaction.objectStore('entries');
         const count = entries.index('kind').count('played');
         count.onsuccess = () => {
             let excess = count.result - PLAYED_LIMIT;
             if (excess <= 0)
                 return;
-            dropped(excess);
             entries.index('time').openCursor().onsuccess = (event) => {
                 const cursor = event.target.result;
                 if (!cursor || excess <= 0)
                     return;
                 if (cursor.value.kind === 'played') {
+                    dropped.push(cursor.value.id);
                     cursor.delete();
                     transaction.objectStore('lines').delete(cursor.value.id);
                     --excess;
@@ -333,6 +352,7 @@ export class Journal {
             return;
         }
         this.stale = false;
+        this.settled = false;
         let read;
         this.reading = new Promise((resolve) => {
             read = resolve;
@@ -360,6 +380,7 @@ export class Journal {
                 if (loading === this.loads && rows) {
                     this.rows = rows.reverse();
                     this.total = this.rows.length;
+                    this.settled = true;
                 }
                 loaded();
                 return;
@@ -367,6 +388,7 @@ export class Journal {
             this.rows = newest.length === this.total ? newest
                 : (await done(entries.index('time').getAll())).reverse();
             this.total = this.rows.length;
+            this.settled = loading === this.loads;
         } catch (error) {
             this.rows = [];
             this.total = 0;
@@ -667,10 +689,10 @@ export class Journal {
                 this.put(transaction, entry);
                 ++counts.added;
             });
-            this.prune(transaction, (dropped) => {
-                counts.pruned = dropped;
-            });
+            const dropped = [];
+            this.prune(transaction, dropped);
             await done(transaction);
+            counts.pruned = dropped.length;
             this.changed();
         } catch (error) {
             this.say(this.failure(error));

@@ -858,6 +858,8 @@ class PageTest(unittest.TestCase):
         self.open_journal()
         self.find('btnJournalDelete').click()
         self.wait_until(lambda: len(self.journal_kept()) == 1, what='one deleted')
+        self.wait_until(lambda: self.text_of('lblJournalStatus') == 'Запись удалена.',
+                        what='the deletion said')
         self.find('btnJournalDeleteAll').click()
         self.assertIn('Нажмите «Удалить всё» ещё раз', self.text_of('lblJournalStatus'))
         self.assertEqual(len(self.journal_kept()), 1)
@@ -1134,8 +1136,8 @@ class PageTest(unittest.TestCase):
             self.calculate()
             self.wait_until(lambda: len(self.journal_kept()) == count, what='the duel kept')
         self.open_journal()
+        self.wait_until(lambda: len(self.listed_ids()) == 3, what='the list')
         listed = self.listed_ids()
-        self.assertEqual(len(listed), 3)
         self.script("document.querySelectorAll('#lstJournal button')[1].click()")
         self.find('btnJournalDelete').click()
         self.wait_until(lambda: self.text_of('lblJournalStatus') == 'Запись удалена.',
