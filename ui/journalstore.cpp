@@ -184,7 +184,9 @@ bool JournalStore::openPath()
     }
     const bool readOnly = !QFileInfo(m_path).isWritable() || !QFileInfo(folder).isWritable();
     return open(m_path, readOnly);
-}JournalStore::~JournalStore()
+}
+
+JournalStore::~JournalStore()
 {
     close();
 }
