@@ -366,10 +366,24 @@ void JournalStoreTest::anImportNeverReplacesAKeptEntryWithAnother_data()
         return entry;
     };
     const std::string pendingId = pending(1, 0).id;
+    // A fresh secret, its own fingerprint and the logs they play: a duel
+    // sound in itself, but not the one announced.
     JournalEntry otherSecret = revealed(1, 3000);
     otherSecret.secret = "ffeeddccbbaa99887766554433221100";
-    otherSecret.log1 = duel::journalReplay(otherSecret)->log1;
-    otherSecret.log2 = duel::journalReplay(otherSecret)->log2;
+    const auto &f = otherSecret.fields;
+    const std::optional<duel::DuelSetup> setup = duel::validateDuel(
+        {{f[0], f[1], f[2], f[3]}, {f[4], f[5], f[6], f[7]}}, otherSecret.duelType);
+    QVERIFY(setup);
+    otherSecret.fingerprint =
+        duel::duelFingerprint(*duel::parseSecret(otherSecret.secret), *setup);
+    const std::optional<duel::DuelReport> replay = duel::journalReplay(otherSecret);
+    QVERIFY(replay);
+    otherSecret.log1 = replay->log1;
+    otherSecret.log2 = replay->log2;
+    otherSecret.message = replay->message;
+    // The announced fingerprint kept, the secret swapped.
+    JournalEntry swappedSecret = revealed(1, 3000);
+    swappedSecret.secret = otherSecret.secret;
     JournalEntry otherFingerprint = revealed(1, 3000);
     otherFingerprint.fingerprint.back() = otherFingerprint.fingerprint.back() == '0' ? '1' : '0';
     JournalEntry emptyLogs = revealed(1, 3000);
@@ -384,7 +398,9 @@ void JournalStoreTest::anImportNeverReplacesAKeptEntryWithAnother_data()
     JournalEntry otherWord = playerWord(1, 3000);
     otherWord.word2 = "сова";
 
-    QTest::newRow("played with another secret") << pending(1, 2000) << otherSecret;
+    QTest::newRow("played with another secret and its fingerprint")
+        << pending(1, 2000) << otherSecret;
+    QTest::newRow("played with another secret") << pending(1, 2000) << swappedSecret;
     QTest::newRow("played with another fingerprint") << pending(1, 2000) << otherFingerprint;
     QTest::newRow("played with empty logs") << pending(1, 2000) << emptyLogs;
     QTest::newRow("played with logs its secret does not play") << pending(1, 2000) << otherLogs;
