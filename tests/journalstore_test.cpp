@@ -123,6 +123,21 @@ QString integrity(const QString &path)
     return answer;
 }
 
+// Runs one statement on the file through a connection of its own, as
+// another program would.
+bool execute(const QString &path, const QString &statement)
+{
+    bool done = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
+                                                    QStringLiteral("other"));
+        db.setDatabaseName(path);
+        done = db.open() && QSqlQuery(db).exec(statement);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    return done;
+}
+
 QByteArray contents(const QString &path)
 {
     QFile file(path);
@@ -565,14 +580,7 @@ void JournalStoreTest::damageFoundMidJournalIsSetAsideAndTheNextDuelKept()
 void JournalStoreTest::anotherProgramsDatabaseIsLeftAlone()
 {
     const QString path = newPath();
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
-                                                    QStringLiteral("other"));
-        db.setDatabaseName(path);
-        QVERIFY(db.open());
-        QVERIFY(QSqlQuery(db).exec(QStringLiteral("CREATE TABLE notes (text TEXT)")));
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    QVERIFY(execute(path, QStringLiteral("CREATE TABLE notes (text TEXT)")));
     const QByteArray before = contents(path);
     JournalStore journal(path);
     QVERIFY(!journal.isWritable());
@@ -669,14 +677,7 @@ void JournalStoreTest::aNewerFileIsLeftAlone()
         JournalStore journal(path);
         QVERIFY(journal.add(played(1, 1000)));
     }
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
-                                                    QStringLiteral("newer"));
-        db.setDatabaseName(path);
-        QVERIFY(db.open());
-        QSqlQuery(db).exec(QStringLiteral("PRAGMA user_version = 99"));
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("newer"));
+    QVERIFY(execute(path, QStringLiteral("PRAGMA user_version = 99")));
     const QByteArray before = contents(path);
     JournalStore journal(path);
     QVERIFY(!journal.isWritable());

@@ -319,6 +319,7 @@ int JournalStore::carryFrom(const QString &damagedPath)
         db.setDatabaseName(damagedPath);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (db.open()) {
+            // From the end as well only when the first pass met the damage.
             for (const char *order : {"ASC", "DESC"}) {
                 QSqlQuery query(db);
                 query.setForwardOnly(true);
@@ -329,6 +330,8 @@ int JournalStore::carryFrom(const QString &damagedPath)
                     if (std::optional<duel::JournalEntry> entry = entryOf(query))
                         found.push_back(std::move(*entry));
                 }
+                if (!query.lastError().isValid())
+                    break;
             }
             db.close();
         }
