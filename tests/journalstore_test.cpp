@@ -18,8 +18,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #ifndef Q_OS_WIN
 #include <sys/stat.h>
@@ -175,6 +177,7 @@ private slots:
     void aNewerFileIsLeftAlone();
     void aWriterKilledMidWriteLosesNothingCommitted();
     void twoWritersAtOnceKeepBoth();
+    void windowsStartedTogetherAllMakeOneJournal();
     void noPathKeepsNoJournal();
 
 private:
@@ -725,11 +728,33 @@ void JournalStoreTest::twoWritersAtOnceKeepBoth()
     second.start(writer(), {path, QStringLiteral("d"), QStringLiteral("150")});
     for (QProcess *process : {&first, &second}) {
         QVERIFY(process->waitForFinished(60'000));
-        QCOMPARE(process->exitCode(), 0);
+        QVERIFY2(process->exitCode() == 0, process->readAllStandardError().constData());
     }
     JournalStore journal(path);
     QCOMPARE(journal.rows().size(), 300u);
     QCOMPARE(integrity(path), QStringLiteral("ok"));
+}
+
+// Windows started together on a first run all make the one new journal: none
+// may take another's half-made file for someone else's, nor fail to create
+// a file that another has just created. The race is narrow, so it is run a
+// number of times.
+void JournalStoreTest::windowsStartedTogetherAllMakeOneJournal()
+{
+    const QStringList prefixes = {"a", "b", "c", "d", "e", "f"};
+    for (int round = 0; round < 12; ++round) {
+        const QString path = newPath();
+        std::vector<std::unique_ptr<QProcess>> writers;
+        for (const QString &prefix : prefixes) {
+            writers.push_back(std::make_unique<QProcess>());
+            writers.back()->start(writer(), {path, prefix, QStringLiteral("2")});
+        }
+        for (const auto &process : writers) {
+            QVERIFY(process->waitForFinished(60'000));
+            QVERIFY2(process->exitCode() == 0, process->readAllStandardError().constData());
+        }
+        QCOMPARE(JournalStore(path).rows().size(), 2u * prefixes.size());
+    }
 }
 
 void JournalStoreTest::noPathKeepsNoJournal()

@@ -167,7 +167,9 @@ bool JournalStore::openPath()
     const QFileInfo file(m_path);
     if (!file.exists()) {
         QFile created(m_path);
-        if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly)) {
+        // Another window may make the file first: then it is opened as is.
+        if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly)
+            && !QFileInfo::exists(m_path)) {
             m_open = false;
             if (!QFileInfo(folder).isDir())
                 return fail(QStringLiteral("Журнал не открывается: нет папки"),
@@ -367,16 +369,17 @@ bool JournalStore::prepareSchema()
         query.finish();
         return version;
     };
-    std::optional<int> version = userVersion();
-    if (!version)
-        return fail(QStringLiteral("Журнал не читается"), query.lastError());
     // Another program's database at the journal's path is never changed.
-    if (!query.exec(QStringLiteral("SELECT count(*), count(*) FILTER (WHERE type = 'table' AND "
+    // The version and the schema are read in one statement, so that both
+    // come from one moment: another window may be making the journal.
+    if (!query.exec(QStringLiteral("SELECT (SELECT user_version FROM pragma_user_version), "
+                                   "count(*), count(*) FILTER (WHERE type = 'table' AND "
                                    "name = 'entry') FROM sqlite_schema"))
         || !query.next())
         return fail(QStringLiteral("Журнал не читается"), query.lastError());
-    const int objects = query.value(0).toInt();
-    const bool hasEntries = query.value(1).toInt() == 1;
+    std::optional<int> version = query.value(0).toInt();
+    const int objects = query.value(1).toInt();
+    const bool hasEntries = query.value(2).toInt() == 1;
     query.finish();
     if ((*version == 0 && objects > 0) || (*version > 0 && !hasEntries)) {
         m_readOnly = true;
