@@ -125,8 +125,15 @@ bool sameWord(VerifiableFormat format, std::string_view recorded, const std::str
                                                            : readWord(recorded, player);
     if (!read.word)
         return false;
-    return format == VerifiableFormat::QV1 ? *read.word == played
-                                           : foldedWord(*read.word) == foldedWord(played);
+    switch (format) {
+    case VerifiableFormat::QV1:
+        return *read.word == played;
+    case VerifiableFormat::QV2:
+        return foldedWord(*read.word) == foldedWord(played);
+    case VerifiableFormat::QV3:
+        return lookAlikeFold(*read.word) == lookAlikeFold(played);
+    }
+    return false;
 }
 
 void escapeInto(std::string &out, std::string_view text)
@@ -403,8 +410,9 @@ std::string journalForumText(const JournalEntry &entry)
     case JournalKind::Pending: {
         const std::optional<Secret> secret = parseSecret(entry.secret);
         const std::optional<DuelSetup> setup = entrySetup(entry);
-        if (secret && setup)
-            return announcementLine(*secret, *setup);
+        const std::optional<VerifiableFormat> format = fingerprintFormat(entry.fingerprint);
+        if (secret && setup && format && *format != VerifiableFormat::QV1)
+            return announcementLine(*secret, *setup, *format);
         return entry.fingerprint;
     }
     case JournalKind::PlayerWord:
@@ -417,9 +425,10 @@ std::optional<std::string> ownWordNote(const VerifiableDuel &checked,
                                        const std::vector<JournalEntry> &recorded,
                                        const std::function<std::string(std::int64_t)> &dated)
 {
-    const std::string fingerprint = checked.format == VerifiableFormat::QV1
-                                        ? fingerprintText(checked.secret)
-                                        : duelFingerprint(checked.secret, checked.setup);
+    const std::string fingerprint =
+        checked.format == VerifiableFormat::QV1
+            ? fingerprintText(checked.secret)
+            : duelFingerprint(checked.secret, checked.setup, checked.format);
     const JournalEntry *sameWordElsewhere = nullptr;
     int sameWordPlayer = 0;
     for (const JournalEntry &entry : recorded) {
@@ -427,9 +436,13 @@ std::optional<std::string> ownWordNote(const VerifiableDuel &checked,
             continue;
         const int player = entry.word1.empty() ? 2 : 1;
         const std::string &word = player == 1 ? entry.word1 : entry.word2;
+        // In QV3 a word plays the same in either slot.
         const bool wordMatches =
             sameWord(checked.format, word, checked.words[static_cast<std::size_t>(player - 1)],
-                     player);
+                     player)
+            || (checked.format == VerifiableFormat::QV3
+                && sameWord(checked.format, word,
+                            checked.words[static_cast<std::size_t>(2 - player)], player));
         if (normalFingerprint(entry.fingerprint) == fingerprint) {
             if (wordMatches)
                 return "Ваше слово и отпечаток совпадают с записанными " + dated(entry.time)

@@ -24,12 +24,14 @@ struct FormatTexts {
 constexpr FormatTexts kFormats[] = {
     {"QV1"sv, "QV1 fingerprint"sv, "QV1 move"sv, "QV1-"sv},
     {"QV2"sv, "QV2 fingerprint"sv, "QV2 move"sv, "QV2-"sv},
+    {"QV3"sv, "QV3 fingerprint"sv, "QV3 move"sv, "QV3-"sv},
 };
-constexpr VerifiableFormat kFormatOf[] = {VerifiableFormat::QV1, VerifiableFormat::QV2};
+constexpr VerifiableFormat kFormatOf[] = {VerifiableFormat::QV1, VerifiableFormat::QV2,
+                                          VerifiableFormat::QV3};
 
 const FormatTexts &textsOf(VerifiableFormat format)
 {
-    return kFormats[format == VerifiableFormat::QV1 ? 0 : 1];
+    return kFormats[static_cast<std::size_t>(format)];
 }
 
 // The post line's parts, in order.
@@ -126,54 +128,6 @@ std::optional<std::array<std::uint8_t, size>> parseHex(std::string_view text)
 
 std::string playerName(int player) { return "игрока №" + std::to_string(player); }
 
-// The text of a log entry for a message, cut short when long.
-std::string quoted(const std::vector<std::string_view> &entries, std::size_t index)
-{
-    if (index >= entries.size())
-        return "нет хода";
-    std::string_view entry = entries[index];
-    std::size_t at = 0;
-    std::size_t characters = 0;
-    while (at < entry.size() && characters < 24) {
-        if (!nextCodePoint(entry, at))
-            ++at;
-        ++characters;
-    }
-    std::string text = "«" + std::string(entry.substr(0, at));
-    text += at < entry.size() ? "…»" : "»";
-    return text;
-}
-
-std::vector<std::string_view> logEntries(std::string_view log)
-{
-    std::vector<std::string_view> entries;
-    for (std::size_t at = 0;;) {
-        const std::size_t bar = log.find(" | ", at);
-        entries.push_back(log.substr(at, bar == std::string_view::npos ? bar : bar - at));
-        if (bar == std::string_view::npos)
-            return entries;
-        at = bar + 3;
-    }
-}
-
-// The message for a posted log that differs from the replayed one, or
-// nothing when they agree.
-std::optional<std::string> logDifference(std::string_view posted, std::string_view replayed,
-                                         int player)
-{
-    if (posted == replayed)
-        return std::nullopt;
-    const std::vector<std::string_view> postedEntries = logEntries(posted);
-    const std::vector<std::string_view> replayedEntries = logEntries(replayed);
-    std::size_t move = 0;
-    while (move < postedEntries.size() && move < replayedEntries.size()
-           && postedEntries[move] == replayedEntries[move])
-        ++move;
-    return "Журнал " + playerName(player) + " расходится с пересчётом на ходу "
-           + std::to_string(move + 1) + ": в посте " + quoted(postedEntries, move)
-           + ", при пересчёте " + quoted(replayedEntries, move) + ".";
-}
-
 // A cursor over a post line that takes its fixed parts in order.
 class LineReader {
 public:
@@ -240,12 +194,6 @@ void appendSetup(std::vector<std::uint8_t> &out, const DuelSetup &setup)
     }
 }
 
-// "пистолеты: 12 20 0 5 против 31 10 0 3", as post lines name a duel.
-std::string duelText(const DuelSetup &setup)
-{
-    return std::string(kKindNames[kindCode(setup.kind)]) + ": " + duelistNumbers(setup.player1)
-           + std::string(kVersus) + duelistNumbers(setup.player2);
-}
 
 // The format a fingerprint is written in and its digest, the tag in either
 // case and spaces around it ignored; nothing when it is no fingerprint.
@@ -274,125 +222,6 @@ std::optional<FingerprintParts> parseFingerprint(std::string_view text)
     return std::nullopt;
 }
 
-// The lines of a pasted text, read without copying it: each trimmed of
-// spaces and of a byte-order mark that an editor may have put first.
-class Lines {
-public:
-    explicit Lines(std::string_view text) : m_text(text) {}
-
-    // The line that starts at `at` (a position after a line break, or 0).
-    std::string_view lineAt(std::size_t at) const
-    {
-        const std::size_t end = std::min(m_text.find('\n', at), m_text.size());
-        std::string_view line = trimmed(m_text.substr(at, end - at));
-        constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-        while (line.starts_with(kByteOrderMark))
-            line = trimmed(line.substr(kByteOrderMark.size()));
-        return line;
-    }
-
-    // Where the line after the one at `at` starts; npos after the last.
-    std::size_t next(std::size_t at) const
-    {
-        const std::size_t end = m_text.find('\n', at);
-        return end == std::string_view::npos ? end : end + 1;
-    }
-
-    // Where the line before the one at `at` starts; npos before the first.
-    std::size_t previous(std::size_t at) const
-    {
-        if (at == 0)
-            return std::string_view::npos;
-        if (at < 2)
-            return 0;
-        const std::size_t end = m_text.rfind('\n', at - 2);
-        return end == std::string_view::npos ? 0 : end + 1;
-    }
-
-private:
-    std::string_view m_text;
-};
-
-// A line's post line of a verifiable duel, from its start words on: a
-// quote's marks before them are no part of it.
-std::optional<std::string_view> postLineIn(std::string_view line)
-{
-    const std::size_t at = line.find(kPostLinePrefix);
-    if (at == std::string_view::npos || line.substr(at + kPostLinePrefix.size(), 2) != "QV")
-        return std::nullopt;
-    return line.substr(at);
-}
-
-// The first fingerprint of the format QV2 in a line, its tag in either case:
-// "QV2-" and 64 hexadecimal digits that no further digit follows.
-std::optional<Digest> qv2FingerprintIn(std::string_view line)
-{
-    constexpr std::size_t kLength = 4 + 64;
-    for (std::size_t at = 0; at + kLength <= line.size(); ++at) {
-        if (line[at] != 'Q' && line[at] != 'q')
-            continue;
-        if (at + kLength < line.size() && hexValue(line[at + kLength]) >= 0)
-            continue;
-        const std::optional<FingerprintParts> parts = parseFingerprint(line.substr(at, kLength));
-        if (parts && parts->format == VerifiableFormat::QV2)
-            return parts->digest;
-    }
-    return std::nullopt;
-}
-
-// Whether a line begins as a move log does: a combat parameter and a die.
-bool looksLikeLog(std::string_view line)
-{
-    std::size_t at = 0;
-    while (at < line.size() && ((line[at] >= '0' && line[at] <= '9') || line[at] == '-'))
-        ++at;
-    return at > 0 && line.substr(at, 1) == "(";
-}
-
-// A log named by its first and last entries: "(«20(5)» … «10(4);»)".
-std::string logEnds(std::string_view log)
-{
-    const std::vector<std::string_view> entries = logEntries(log);
-    return "(" + quoted(entries, 0) + " … " + quoted(entries, entries.size() - 1) + ")";
-}
-
-// The two nearest non-blank lines above the line at `resultAt`, in order,
-// past a first one that equals `skipped` (the duel's own closing message,
-// which a keeper may have copied too); fewer where the text has fewer.
-std::vector<std::string_view> logsAbove(const Lines &lines, std::size_t resultAt,
-                                        std::string_view skipped)
-{
-    std::vector<std::string_view> logs;
-    for (std::size_t at = lines.previous(resultAt);
-         at != std::string_view::npos && logs.size() < 2; at = lines.previous(at)) {
-        const std::string_view line = lines.lineAt(at);
-        if (!line.empty() && (!logs.empty() || line != skipped))
-            logs.insert(logs.begin(), line);
-    }
-    return logs;
-}
-
-// The message for the first of two posted logs that differs from the
-// replayed ones, or nothing when both agree.
-std::optional<std::string> logsDifference(const std::vector<std::string_view> &logs,
-                                          const DuelReport &replayed)
-{
-    if (std::optional<std::string> difference = logDifference(logs[0], replayed.log1, 1))
-        return difference;
-    return logDifference(logs[1], replayed.log2, 2);
-}
-
-// The check of a result line of the format QV1, as it has always been made.
-PostCheck checkQv1Post(const Lines &lines, std::size_t resultAt, const VerifiableDuel &duel)
-{
-    const std::vector<std::string_view> logs = logsAbove(lines, resultAt, {});
-    if (logs.size() < 2)
-        return {false, std::string(kNoPostLogsText), duel};
-    if (std::optional<std::string> difference = logsDifference(logs, playVerifiableDuel(duel)))
-        return {false, std::move(*difference), duel};
-    return {true, std::string(kAuthenticPostText), duel};
-}
-
 } // namespace
 
 std::optional<Secret> makeSecret(RandomSource &random)
@@ -419,15 +248,22 @@ DuelSetup boundSetup(const DuelSetup &setup)
     return bound;
 }
 
-std::string duelFingerprint(const Secret &secret, const DuelSetup &setup)
+std::string duelFingerprint(const Secret &secret, const DuelSetup &setup,
+                            VerifiableFormat version)
 {
-    const FormatTexts &format = textsOf(VerifiableFormat::QV2);
+    const FormatTexts &format = textsOf(version);
     std::vector<std::uint8_t> input;
     appendText(input, format.fingerprintDomain);
     input.push_back(0);
     appendSetup(input, boundSetup(setup));
     input.insert(input.end(), secret.bytes.begin(), secret.bytes.end());
     return std::string(format.fingerprintPrefix) + hexText(sha256(input));
+}
+
+std::string duelText(const DuelSetup &setup)
+{
+    return std::string(kKindNames[kindCode(setup.kind)]) + ": " + duelistNumbers(setup.player1)
+           + std::string(kVersus) + duelistNumbers(setup.player2);
 }
 
 std::string fingerprintText(const Secret &secret)
@@ -440,11 +276,33 @@ std::string fingerprintText(const Secret &secret)
     return std::string(format.fingerprintPrefix) + hexText(sha256(input));
 }
 
-std::string announcementLine(const Secret &secret, const DuelSetup &setup)
+std::string announcementLine(const Secret &secret, const DuelSetup &setup,
+                             VerifiableFormat format)
 {
-    return std::string(kPostLinePrefix) + std::string(kVerifiableFormat) + ", "
+    return std::string(kPostLinePrefix) + std::string(formatTag(format)) + ", "
            + duelText(boundSetup(setup)) + std::string(kAnnouncedFingerprintLabel)
-           + duelFingerprint(secret, setup);
+           + duelFingerprint(secret, setup, format);
+}
+
+std::pair<std::string, std::string> fingerprintsApart(std::string_view a, std::string_view b)
+{
+    std::size_t differ = 0;
+    while (differ < a.size() && differ < b.size() && a[differ] == b[differ])
+        ++differ;
+    const std::size_t dash = a.find('-');
+    const std::size_t digit = differ > dash ? differ - dash - 1 : 0;
+    const auto shown = [&](std::string_view fingerprint) {
+        std::string text = fingerprintGroups(fingerprint);
+        if (digit < 16)
+            return text;
+        const std::string_view digits = fingerprint.substr(fingerprint.find('-') + 1);
+        const std::size_t group = digit / 4 * 4;
+        text += " … " + std::string(digits.substr(group, 4));
+        if (group + 4 < digits.size())
+            text += " " + std::string(digits.substr(group + 4, 4));
+        return text + " (с " + std::to_string(digit + 1) + "-й цифры)";
+    };
+    return {shown(a), shown(b)};
 }
 
 std::string fingerprintGroups(std::string_view fingerprint)
@@ -505,6 +363,15 @@ bool isFingerprint(std::string_view text)
     return parseFingerprint(text).has_value();
 }
 
+std::optional<VerifiableFormat> fingerprintFormat(std::string_view text)
+{
+    if (const std::optional<FingerprintParts> parts = parseFingerprint(text))
+        return parts->format;
+    return std::nullopt;
+}
+
+std::string_view formatTag(VerifiableFormat format) { return textsOf(format).tag; }
+
 std::optional<Secret> parseSecret(std::string_view text)
 {
     if (const auto bytes = parseHex<kSecretSize>(trimmed(text)))
@@ -532,13 +399,15 @@ VerifiableRead readVerifiableDuel(const VerifiableTexts &texts, const DuelSetup 
         std::string(textsOf(duel.format).fingerprintPrefix) + hexText(fingerprint->digest);
     if (qv1 && fingerprintText(duel.secret) != expected)
         return {std::nullopt, std::string(kMismatchText)};
-    if (!qv1 && duelFingerprint(duel.secret, duel.setup) != expected)
+    if (!qv1 && duelFingerprint(duel.secret, duel.setup, duel.format) != expected)
         return {std::nullopt, std::string(kDuelMismatchText)};
 
     const std::string_view words[] = {texts.word1, texts.word2};
     for (int player = 1; player <= 2; ++player) {
-        WordRead read = qv1 ? canonicalWord(words[player - 1], player)
-                            : readWord(words[player - 1], player);
+        const std::string_view typed = words[player - 1];
+        WordRead read = duel.format == VerifiableFormat::QV1   ? canonicalWord(typed, player)
+                        : duel.format == VerifiableFormat::QV2 ? readWord(typed, player)
+                                                               : readPlayerWord(typed, player);
         if (!read.word)
             return {std::nullopt, std::move(read.error)};
         duel.words[static_cast<std::size_t>(player - 1)] = std::move(*read.word);
@@ -550,13 +419,20 @@ VerifiableRead readVerifiableDuel(const VerifiableTexts &texts, const DuelSetup 
 
 std::vector<std::uint8_t> moveMessage(const VerifiableDuel &duel, int move)
 {
-    const bool qv1 = duel.format == VerifiableFormat::QV1;
+    std::array<std::string, 2> keys = duel.words;
+    if (duel.format == VerifiableFormat::QV2) {
+        for (std::string &key : keys)
+            key = foldedWord(key);
+    } else if (duel.format == VerifiableFormat::QV3) {
+        for (std::string &key : keys)
+            key = lookAlikeFold(key);
+        std::sort(keys.begin(), keys.end());
+    }
     std::vector<std::uint8_t> message;
     appendText(message, textsOf(duel.format).moveDomain);
     message.push_back(0);
-    appendUint32(message, static_cast<std::uint32_t>(duel.words.size()));
-    for (const std::string &word : duel.words) {
-        const std::string key = qv1 ? word : foldedWord(word);
+    appendUint32(message, static_cast<std::uint32_t>(keys.size()));
+    for (const std::string &key : keys) {
         appendUint32(message, static_cast<std::uint32_t>(key.size()));
         appendText(message, key);
     }
@@ -591,7 +467,8 @@ std::string postLine(const VerifiableDuel &duel)
     line += kBetweenWords;
     line += duel.words[1];
     line += kFingerprintLabel;
-    line += qv1 ? fingerprintText(duel.secret) : duelFingerprint(duel.secret, duel.setup);
+    line += qv1 ? fingerprintText(duel.secret)
+                : duelFingerprint(duel.secret, duel.setup, duel.format);
     line += kSecretLabel;
     line += secretText(duel.secret);
     return line;
@@ -633,7 +510,7 @@ std::optional<PostLineTexts> parsePostLine(std::string_view line)
     texts.setup = *setup;
 
     // An announcement names the fingerprint at once; a result, the words first.
-    if (texts.format == VerifiableFormat::QV2
+    if (texts.format != VerifiableFormat::QV1
         && reader.take(kAnnouncedFingerprintLabel.substr(2))) {
         texts.fingerprint = std::string(trimmed(reader.rest()));
         return texts;
@@ -651,102 +528,6 @@ std::optional<PostLineTexts> parsePostLine(std::string_view line)
     texts.fingerprint = *fingerprint;
     texts.secret = reader.rest();
     return texts;
-}
-
-PostCheck checkPost(std::string_view post)
-{
-    const Lines lines(post);
-    // The first post line, the first QV2 fingerprint (the keeper's first
-    // post, in a thread, whether its line or the fingerprint alone) and the
-    // last result line.
-    std::optional<std::string_view> first;
-    struct Posted {
-        std::size_t at;
-        Digest digest;
-        std::string_view line;
-    };
-    std::optional<Posted> firstFingerprint;
-    std::size_t resultAt = std::string_view::npos;
-    std::string_view resultLine;
-    for (std::size_t at = 0; at != std::string_view::npos; at = lines.next(at)) {
-        const std::string_view text = lines.lineAt(at);
-        if (!firstFingerprint) {
-            if (const std::optional<Digest> digest = qv2FingerprintIn(text))
-                firstFingerprint = Posted{at, *digest, text};
-        }
-        const std::optional<std::string_view> line = postLineIn(text);
-        if (!line)
-            continue;
-        if (!first)
-            first = line;
-        if (line->find(kSecretLabel) != std::string_view::npos)
-            resultAt = at, resultLine = *line;
-    }
-    if (!first)
-        return {false, std::string(kNoPostLineText), std::nullopt};
-    if (resultAt == std::string_view::npos) {
-        const std::optional<PostLineTexts> announced = parsePostLine(*first);
-        return {false, std::string(announced ? kNoResultText : kBadPostLineText), std::nullopt};
-    }
-    const std::optional<PostLineTexts> texts = parsePostLine(resultLine);
-    if (!texts || !texts->result)
-        return {false, std::string(kBadPostLineText), std::nullopt};
-    VerifiableRead read = readVerifiableDuel(
-        {texts->secret, texts->fingerprint, texts->word1, texts->word2}, texts->setup);
-    if (!read.duel)
-        return {false, std::move(read.error), std::nullopt};
-    if (read.duel->format != texts->format)
-        return {false, std::string(kBadPostLineText), std::nullopt};
-    if (texts->format == VerifiableFormat::QV1)
-        return checkQv1Post(lines, resultAt, *read.duel);
-
-    const DuelReport replayed = playVerifiableDuel(*read.duel);
-    const std::vector<std::string_view> logs =
-        logsAbove(lines, resultAt, trimmed(replayed.message));
-    if (logs.size() < 2)
-        return {false, std::string(kNoPostLogsText), read.duel};
-    for (const std::string_view log : logs) {
-        if (!looksLikeLog(log))
-            return {false,
-                    "Над строкой проверяемой дуэли должны стоять два журнала ходов, а стоит "
-                        "строка " + quoted({log}, 0) + ".",
-                    read.duel};
-    }
-    if (std::optional<std::string> difference = logsDifference(logs, replayed))
-        return {false, std::move(*difference), read.duel};
-
-    const std::string fingerprint = duelFingerprint(read.duel->secret, read.duel->setup);
-    const std::string vouched = "журналы №1 " + logEnds(replayed.log1) + " и №2 "
-                                + logEnds(replayed.log2) + " совпадают с пересчётом";
-    if (!firstFingerprint || firstFingerprint->at == resultAt) {
-        return {true,
-                "Пост подлинный: " + vouched + ". Сравните отпечаток "
-                    + fingerprintGroups(fingerprint) + " с первым постом ведущего.",
-                read.duel};
-    }
-    const std::string firstText = std::string(textsOf(VerifiableFormat::QV2).fingerprintPrefix)
-                                  + hexText(firstFingerprint->digest);
-    if (firstText != fingerprint) {
-        return {false,
-                "Отпечаток результата " + fingerprintGroups(fingerprint)
-                    + " не тот, что в первом посте ведущего (" + fingerprintGroups(firstText)
-                    + "): секрет или дуэль заменены после объявления.",
-                read.duel};
-    }
-    const std::optional<std::string_view> firstLine = postLineIn(firstFingerprint->line);
-    const std::optional<PostLineTexts> announced =
-        firstLine ? parsePostLine(*firstLine) : std::nullopt;
-    if (announced && boundSetup(announced->setup) != read.duel->setup) {
-        return {false,
-                "Дуэль в объявлении (" + duelText(boundSetup(announced->setup))
-                    + ") не та, что в результате (" + duelText(read.duel->setup)
-                    + "), хотя отпечаток тот же: объявление исправлено.",
-                read.duel};
-    }
-    return {true,
-            "Пост подлинный: " + vouched + ", а отпечаток " + fingerprintGroups(fingerprint)
-                + " и дуэль — с первым постом ведущего.",
-            read.duel};
 }
 
 } // namespace duel

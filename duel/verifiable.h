@@ -13,11 +13,12 @@
 //      VerifiableRead read = readVerifiableDuel({secret, fingerprint, word1, word2}, setup);
 //      DuelReport report = playVerifiableDuel(*read.duel);
 //      std::string post = postText(*read.duel, report);
-//   4. Anyone holding the thread, or the result post alone:
-//      PostCheck check = checkPost(thread);
+//   4. Anyone holding the thread, or the result post alone, checks it with
+//      checkPost (postreader.h).
 //
-// Duels announced in the first format, QV1, whose fingerprint fixes the
-// secret alone, are still played and checked exactly as they always were.
+// Duels announced in the earlier formats are still played exactly as they
+// always were: QV1, whose fingerprint fixes the secret alone, and QV2, whose
+// dice depend on which slot each word is in.
 
 #include "clock.h"
 #include "duel.h"
@@ -29,6 +30,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace duel {
@@ -36,9 +38,10 @@ namespace duel {
 // The format's version. It is written into every fingerprint and post and is
 // the first thing every hash input holds, so that a later program plays an
 // old duel the same way.
-enum class VerifiableFormat { QV1, QV2 };
+enum class VerifiableFormat { QV1, QV2, QV3 };
 // The version new duels are announced in.
-inline constexpr std::string_view kVerifiableFormat = "QV2";
+inline constexpr VerifiableFormat kCurrentFormat = VerifiableFormat::QV3;
+inline constexpr std::string_view kVerifiableFormat = "QV3";
 
 // The secret's size: 128 bits.
 inline constexpr std::size_t kSecretSize = 16;
@@ -49,8 +52,8 @@ inline constexpr std::string_view kBadSecretText =
     "Секрет — это 32 шестнадцатеричные цифры (0–9, a–f).";
 inline constexpr std::string_view kNoFingerprintText = "Введите отпечаток.";
 inline constexpr std::string_view kBadFingerprintText =
-    "Отпечаток — это «QV2-» и 64 шестнадцатеричные цифры.";
-// A QV1 fingerprint fixes the secret alone; a QV2 one, the duel too.
+    "Отпечаток — это «QV3-» и 64 шестнадцатеричные цифры.";
+// A QV1 fingerprint fixes the secret alone; a later one, the duel too.
 inline constexpr std::string_view kMismatchText =
     "Секрет не совпадает с отпечатком: это не тот секрет, что был загадан.";
 inline constexpr std::string_view kDuelMismatchText =
@@ -87,9 +90,15 @@ std::optional<Secret> makeSecret(RandomSource &random);
 // The secret as 32 lowercase hexadecimal digits, as the keeper reveals it.
 std::string secretText(const Secret &secret);
 
-// Whether `text` is a fingerprint of either format (its tag in either case,
+// Whether `text` is a fingerprint of any format (its tag in either case,
 // spaces at either end ignored).
 bool isFingerprint(std::string_view text);
+
+// The format a fingerprint is written in; nothing when it is none.
+std::optional<VerifiableFormat> fingerprintFormat(std::string_view text);
+
+// A format's tag, "QV3".
+std::string_view formatTag(VerifiableFormat format);
 
 // A secret read back from secretText's form (spaces at either end and the
 // digits' case ignored); nothing when it is not one.
@@ -100,23 +109,37 @@ std::optional<Secret> parseSecret(std::string_view text);
 // is 0, so that it cannot change the dice.
 DuelSetup boundSetup(const DuelSetup &setup);
 
-// The fingerprint of a secret and a duel, "QV2-" and 64 lowercase
+// The fingerprint of a secret and a duel, "QV3-" and 64 lowercase
 // hexadecimal digits: the SHA-256 of the format's tag, the duel type, the
 // eight numbers of boundSetup(setup) and the secret. Posting it fixes all of
-// them without telling the secret.
-std::string duelFingerprint(const Secret &secret, const DuelSetup &setup);
+// them without telling the secret. `format` QV2 gives the earlier format's,
+// made the same way under its own tag.
+std::string duelFingerprint(const Secret &secret, const DuelSetup &setup,
+                            VerifiableFormat format = kCurrentFormat);
+
+// A duel as post lines name it: "пистолеты: 12 20 0 5 против 31 10 0 3".
+std::string duelText(const DuelSetup &setup);
 
 // The fingerprint of the format QV1, which fixes the secret alone: "QV1-"
 // and the SHA-256 of the format's tag and the secret.
 std::string fingerprintText(const Secret &secret);
 
 // The keeper's first post: the duel and its fingerprint, one line, e.g.
-// "Проверяемая дуэль QV2, пистолеты: 12 20 0 5 против 31 10 0 3; отпечаток: QV2-…".
-std::string announcementLine(const Secret &secret, const DuelSetup &setup);
+// "Проверяемая дуэль QV3, пистолеты: 12 20 0 5 против 31 10 0 3; отпечаток: QV3-…".
+// `format` QV2 announces a duel of that format (a pending duel kept from an
+// earlier version).
+std::string announcementLine(const Secret &secret, const DuelSetup &setup,
+                             VerifiableFormat format = kCurrentFormat);
 
 // The first 64 bits of a fingerprint in groups of four digits, as a person
-// compares it at a glance: "QV2-e84b 987d 5a24 34f8".
+// compares it at a glance: "QV3-e84b 987d 5a24 34f8".
 std::string fingerprintGroups(std::string_view fingerprint);
+
+// Two fingerprints that differ, each shown so that the difference can be
+// seen: their first 64 bits in groups and, when they agree there, the group
+// where they part and the one after it, e.g.
+// "QV3-e84b 987d 5a24 34f8 … 31c0 77d2 (с 37-й цифры)".
+std::pair<std::string, std::string> fingerprintsApart(std::string_view a, std::string_view b);
 
 // A word for a player, made from `random`: three nouns and a number, 32
 // bits in all, such as "ворон-клинок-сова-21457"; nothing when the source
@@ -133,13 +156,13 @@ struct VerifiableTexts {
 };
 
 // Everything a verifiable duel's dice follow from. Words are in their
-// canonical form (readWord for QV2, canonicalWord for QV1), and a QV2 duel's
-// setup is bound (boundSetup).
+// canonical form (readPlayerWord for QV3, readWord for QV2, canonicalWord
+// for QV1), and the setup of a duel after QV1 is bound (boundSetup).
 struct VerifiableDuel {
     Secret secret;
     std::array<std::string, 2> words;
     DuelSetup setup;
-    VerifiableFormat format = VerifiableFormat::QV2;
+    VerifiableFormat format = kCurrentFormat;
 
     friend bool operator==(const VerifiableDuel &, const VerifiableDuel &) = default;
 };
@@ -165,9 +188,10 @@ struct VerifiableRead {
 VerifiableRead readVerifiableDuel(const VerifiableTexts &texts, const DuelSetup &setup);
 
 // The bytes that move `move` (1-based) of `duel` is keyed on: the format's
-// tag, the words (each with its length; QV2: their folds), the duel type,
-// the eight validated numbers and the move number; integers as big-endian
-// 32-bit.
+// tag, the words (each with its length; QV2: their folds; QV3: their
+// look-alike folds in byte order, so that no slot is a choice), the duel
+// type, the eight validated numbers and the move number; integers as
+// big-endian 32-bit.
 std::vector<std::uint8_t> moveMessage(const VerifiableDuel &duel, int move);
 
 // The seed of move `move`: the first four bytes, big-endian, of the
@@ -195,8 +219,8 @@ private:
 DuelReport playVerifiableDuel(const VerifiableDuel &duel);
 
 // The line that lets anyone play the duel again, e.g.
-// "Проверяемая дуэль QV2, смешанное оружие: 20 4 4 3 против 22 4 4 3;
-//  слова: «лис», «сова»; отпечаток: QV2-…; секрет: …" (one line).
+// "Проверяемая дуэль QV3, смешанное оружие: 20 4 4 3 против 22 4 4 3;
+//  слова: «лис», «сова»; отпечаток: QV3-…; секрет: …" (one line).
 std::string postLine(const VerifiableDuel &duel);
 
 // What the forum gets: the two logs, one a line, then postLine(duel).
@@ -206,7 +230,7 @@ std::string postText(const VerifiableDuel &duel, const DuelReport &report);
 // (announcementLine, whose words and secret are then empty); nothing when it
 // is neither. Words and secret are checked by readVerifiableDuel.
 struct PostLineTexts {
-    VerifiableFormat format = VerifiableFormat::QV2;
+    VerifiableFormat format = kCurrentFormat;
     bool result = false;
     DuelSetup setup;
     std::string secret;
@@ -216,19 +240,5 @@ struct PostLineTexts {
 };
 std::optional<PostLineTexts> parsePostLine(std::string_view line);
 
-// Checks a pasted result post, or the thread from the keeper's first post
-// down to it, as a reader copies it. Finds the last result line, checks the
-// secret against its fingerprint, plays the duel again and compares the two
-// nearest lines above it with the logs, naming the first move that differs.
-// For QV2, the first fingerprint in the paste must be the result's, with the
-// same duel; pasted alone, the answer shows the fingerprint to compare with
-// the thread. The answer names the logs it vouches for by their first and
-// last entries. Memory beyond the text: a few lines.
-struct PostCheck {
-    bool authentic = false;
-    std::string message; // what the check found, one line
-    std::optional<VerifiableDuel> duel;
-};
-PostCheck checkPost(std::string_view post);
 
 } // namespace duel

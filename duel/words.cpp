@@ -131,6 +131,50 @@ std::string foldedWord(std::string_view word)
     return fold;
 }
 
+WordRead readPlayerWord(std::string_view word, int player)
+{
+    WordRead read = readWord(word, player);
+    if (!read.word)
+        return read;
+    const std::string &w = *read.word;
+    if (w.find("--") != std::string::npos)
+        return {std::nullopt, wordOf(player) + " содержит два дефиса подряд: форум может "
+                                                "сделать из них тире. Оставьте один."};
+    if (!w.empty() && (w.front() == '-' || w.back() == '-'))
+        return {std::nullopt, wordOf(player) + " начинается или кончается дефисом: уберите "
+                                                "его."};
+    return read;
+}
+
+std::string lookAlikeFold(std::string_view word)
+{
+    // Spelled out: Unicode's skeleton keeps these apart.
+    constexpr struct {
+        std::string_view from;
+        std::string_view to;
+    } kSupplement[] = {{"d", "cl"}, {"w", "vv"}, {"W", "VV"}, {"п", "n"}};
+    const std::string skeleton = foldedWord(word);
+    std::string fold;
+    for (std::size_t at = 0; at < skeleton.size();) {
+        if (skeleton[at] == ' ') {
+            ++at;
+            continue;
+        }
+        bool spelled = false;
+        for (const auto &s : kSupplement) {
+            if (std::string_view(skeleton).substr(at).starts_with(s.from)) {
+                fold += s.to;
+                at += s.from.size();
+                spelled = true;
+                break;
+            }
+        }
+        if (!spelled)
+            fold += skeleton[at++];
+    }
+    return fold;
+}
+
 std::string_view wordDataVersion() { return kUnicodeVersion; }
 
 } // namespace duel

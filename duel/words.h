@@ -1,6 +1,7 @@
 #pragma once
 
-// The players' words of a verifiable duel, as the format QV2 reads them.
+// The players' words of a verifiable duel, as the formats QV2 and QV3 read
+// them.
 //
 // A word is written in a narrow alphabet: Latin and Cyrillic letters, digits,
 // spaces and hyphen-minus. Invisible characters are refused rather than
@@ -11,9 +12,14 @@
 // in Latin letters and "fох" with a Cyrillic "о", play the same duel.
 // Case stays as typed and counts: a reader sees it.
 //
-//   WordRead read = readWord(typed, 1);
+// QV3 adds what forums do to a post: a word may hold no two hyphens in a row
+// (a typographer makes them a dash) and no hyphen at either end, and it
+// plays by lookAlikeFold, which drops the spaces (a forum may break a long
+// word) and folds a few letter pairs that Unicode's data keeps apart.
+//
+//   WordRead read = readPlayerWord(typed, 1);
 //   if (!read.word) show(read.error);
-//   std::string key = foldedWord(*read.word);
+//   std::string key = lookAlikeFold(*read.word);
 
 #include <cstddef>
 #include <optional>
@@ -38,8 +44,19 @@ struct WordRead {
 // player named `player` (1 or 2), naming the character by its code.
 WordRead readWord(std::string_view word, int player);
 
-// The bytes a word read by readWord plays by: each character's skeleton.
+// A word as the current format reads it: readWord, and no two hyphens in a
+// row nor a hyphen at either end.
+WordRead readPlayerWord(std::string_view word, int player);
+
+// The bytes a word read by readWord plays by in QV2: each character's
+// skeleton.
 std::string foldedWord(std::string_view word);
+
+// The bytes a word plays by in QV3: foldedWord without its spaces, and with
+// the look-alikes that common sans-serif fonts show alike but Unicode's data
+// keeps apart spelled the one way: "d" as "cl", "w" as "vv", "W" as "VV",
+// Cyrillic "п" as Latin "n". So "dawn", "clawn" and "davvn" play alike.
+std::string lookAlikeFold(std::string_view word);
 
 // Whether `point` is in the words' alphabet.
 bool isWordCharacter(char32_t point);

@@ -1,5 +1,6 @@
 #include "duel/journal.h"
 
+#include "duel/postreader.h"
 #include "duel/validation.h"
 #include "duel/verifiable.h"
 
@@ -216,7 +217,7 @@ TEST(Journal, TheFilterFindsEveryWordOfTheQueryInAnyCase)
         {"пистолеты 31", true},
         {"31 пистолеты", true},
         {"  ожидает   ", true},
-        {"QV2-", true},
+        {"QV3-", true},
         {"холодное", false},
         {"ёлки мельница", false},
     };

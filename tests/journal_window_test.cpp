@@ -7,6 +7,7 @@
 #include "windowfixture.h"
 
 #include "duel/journal.h"
+#include "duel/postreader.h"
 #include "duel/validation.h"
 #include "duel/verifiable.h"
 #include "form/journaltext.h"

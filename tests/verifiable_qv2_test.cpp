@@ -3,6 +3,7 @@
 // thread's first fingerprint.
 
 #include "duel/diceroller.h"
+#include "duel/postreader.h"
 #include "duel/verifiable.h"
 
 #include <gtest/gtest.h>
@@ -33,12 +34,24 @@ Secret other()
 
 const DuelSetup kMixed{DuelKind::Mixed, {20, 4, 4, 3}, {22, 4, 4, 3}};
 
+// This file's duels are announced in the format QV2, as earlier versions
+// announced them.
+std::string qv2Fingerprint(const Secret &secret, const DuelSetup &setup)
+{
+    return duelFingerprint(secret, setup, VerifiableFormat::QV2);
+}
+
+std::string qv2Announcement(const Secret &secret, const DuelSetup &setup)
+{
+    return announcementLine(secret, setup, VerifiableFormat::QV2);
+}
+
 // A duel read as the keeper's overlay reads it.
 VerifiableDuel readDuel(const Secret &secret, const DuelSetup &setup, std::string_view word1,
                         std::string_view word2)
 {
     const VerifiableRead read = readVerifiableDuel(
-        {secretText(secret), duelFingerprint(secret, setup), word1, word2}, setup);
+        {secretText(secret), qv2Fingerprint(secret, setup), word1, word2}, setup);
     EXPECT_TRUE(read.duel) << read.error;
     return read.duel.value_or(VerifiableDuel{});
 }
@@ -47,13 +60,13 @@ VerifiableDuel readDuel(const Secret &secret, const DuelSetup &setup, std::strin
 // the format as documented: words "f0x" (whose fold is "fOx") and "owl".
 TEST(VerifiableQv2, FormatMatchesAnIndependentComputation)
 {
-    EXPECT_EQ(duelFingerprint(counting(), kMixed),
+    EXPECT_EQ(qv2Fingerprint(counting(), kMixed),
               "QV2-6dd6692cd4db37d5c7d26685ada4af83496bc9136a94bcac627098e4cea0b9c0");
     const VerifiableDuel duel = readDuel(counting(), kMixed, "f0x", "owl");
     EXPECT_EQ(foldedWord(duel.words[0]), "fOx");
     EXPECT_EQ(moveSeed(duel, 1), 0x6eef6a1du);
     EXPECT_EQ(moveSeed(duel, 101), 0x13bfd54eu);
-    EXPECT_EQ(fingerprintGroups(duelFingerprint(counting(), kMixed)), "QV2-6dd6 692c d4db 37d5");
+    EXPECT_EQ(fingerprintGroups(qv2Fingerprint(counting(), kMixed)), "QV2-6dd6 692c d4db 37d5");
 }
 
 // Written once from this program and kept: every build, natively, under Wine
@@ -81,7 +94,7 @@ TEST(VerifiableQv2, FixtureDuelsPlayTheSameEverywhere)
             secret.bytes[i] = static_cast<std::uint8_t>(
                 std::stoi(std::string(f.secret + 2 * i, 2), nullptr, 16));
         const VerifiableRead read = readVerifiableDuel(
-            {f.secret, duelFingerprint(secret, f.setup), f.word1, f.word2}, f.setup);
+            {f.secret, qv2Fingerprint(secret, f.setup), f.word1, f.word2}, f.setup);
         ASSERT_TRUE(read.duel) << read.error;
         const DuelReport report = playVerifiableDuel(*read.duel);
         EXPECT_EQ(report.log1, f.log1);
@@ -99,22 +112,22 @@ TEST(VerifiableQv2, TheFingerprintBindsTheDuel)
     DuelSetup unused = pistols;
     unused.player1.melee = 7;
     unused.player2.melee = 1133;
-    EXPECT_EQ(duelFingerprint(counting(), unused), duelFingerprint(counting(), pistols));
+    EXPECT_EQ(qv2Fingerprint(counting(), unused), qv2Fingerprint(counting(), pistols));
     EXPECT_EQ(playVerifiableDuel(readDuel(counting(), unused, "fox", "owl")),
               playVerifiableDuel(readDuel(counting(), pistols, "fox", "owl")));
-    EXPECT_EQ(announcementLine(counting(), unused),
+    EXPECT_EQ(qv2Announcement(counting(), unused),
               "Проверяемая дуэль QV2, пистолеты: 12 20 0 5 против 31 10 0 3; отпечаток: "
-                  + duelFingerprint(counting(), pistols));
+                  + qv2Fingerprint(counting(), pistols));
     DuelSetup cold{DuelKind::ColdArms, {12, 9, 4, 5}, {31, 0, 3, 3}};
     EXPECT_EQ(boundSetup(cold).player1.firearm, 0);
 
     const auto changed = [&](auto change) {
         DuelSetup setup = pistols;
         change(setup);
-        return duelFingerprint(counting(), setup);
+        return qv2Fingerprint(counting(), setup);
     };
-    const std::string base = duelFingerprint(counting(), pistols);
-    EXPECT_NE(duelFingerprint(other(), pistols), base);
+    const std::string base = qv2Fingerprint(counting(), pistols);
+    EXPECT_NE(qv2Fingerprint(other(), pistols), base);
     EXPECT_NE(changed([](DuelSetup &s) { s.kind = DuelKind::Mixed; }), base);
     EXPECT_NE(changed([](DuelSetup &s) { s.player1.bp = 13; }), base);
     EXPECT_NE(changed([](DuelSetup &s) { s.player2.firearm = 11; }), base);
@@ -241,14 +254,14 @@ TEST(VerifiableQv2, TheCheckHoldsTheResultAgainstTheThread)
 {
     const VerifiableDuel duel = readDuel(counting(), kMixed, "fox", "owl");
     const DuelReport report = playVerifiableDuel(duel);
-    const std::string announcement = announcementLine(counting(), kMixed);
+    const std::string announcement = qv2Announcement(counting(), kMixed);
     const std::string result = postText(duel, report);
     const std::string vouched = "журналы №1 («20(";
 
     const PostCheck genuine = checkPost(thread(announcement, result));
     EXPECT_TRUE(genuine.authentic) << genuine.message;
     EXPECT_EQ(genuine.message.find("Пост подлинный: " + vouched), 0u) << genuine.message;
-    EXPECT_NE(genuine.message.find("с первым постом ведущего"), std::string::npos);
+    EXPECT_NE(genuine.message.find("с объявлением ведущего выше"), std::string::npos);
     EXPECT_EQ(genuine.duel, duel);
 
     const PostCheck alone = checkPost(result);
@@ -262,8 +275,10 @@ TEST(VerifiableQv2, TheCheckHoldsTheResultAgainstTheThread)
     const PostCheck freshCheck =
         checkPost(thread(announcement, postText(fresh, playVerifiableDuel(fresh))));
     EXPECT_FALSE(freshCheck.authentic);
-    EXPECT_EQ(freshCheck.message.find("Отпечаток результата QV2-"), 0u) << freshCheck.message;
-    EXPECT_NE(freshCheck.message.find("(QV2-6dd6 692c d4db 37d5)"), std::string::npos);
+    EXPECT_EQ(freshCheck.message.find("Объявления с отпечатком результата QV2-"), 0u)
+        << freshCheck.message;
+    EXPECT_NE(freshCheck.message.find("объявлен отпечаток QV2-6dd6 692c d4db 37d5,"),
+              std::string::npos) << freshCheck.message;
 
     // Other numbers, with a fingerprint of their own.
     DuelSetup stronger = kMixed;
@@ -280,14 +295,15 @@ TEST(VerifiableQv2, TheCheckHoldsTheResultAgainstTheThread)
     EXPECT_EQ(editedCheck.message.find("Дуэль в объявлении"), 0u) << editedCheck.message;
 
     // The keeper posted the fingerprint alone, copied with its button.
-    const std::string bare = duelFingerprint(counting(), kMixed);
+    const std::string bare = qv2Fingerprint(counting(), kMixed);
     const PostCheck bareCheck = checkPost(thread("Отпечаток: " + bare, result));
     EXPECT_TRUE(bareCheck.authentic) << bareCheck.message;
-    EXPECT_NE(bareCheck.message.find("с первым постом ведущего"), std::string::npos);
+    EXPECT_NE(bareCheck.message.find("с объявлением ведущего выше"), std::string::npos);
     const PostCheck otherBare = checkPost(
-        thread("Отпечаток: " + duelFingerprint(other(), kMixed), result));
+        thread("Отпечаток: " + qv2Fingerprint(other(), kMixed), result));
     EXPECT_FALSE(otherBare.authentic);
-    EXPECT_EQ(otherBare.message.find("Отпечаток результата"), 0u) << otherBare.message;
+    EXPECT_EQ(otherBare.message.find("Объявления с отпечатком результата"), 0u)
+        << otherBare.message;
 
     EXPECT_EQ(checkPost(thread(announcement, "")).message, kNoResultText);
 }
@@ -316,27 +332,27 @@ TEST(VerifiableQv2, GenuinePostsCheckHoweverTheyArePasted)
         {"a lower-case fingerprint tag", report.log1 + "\n" + report.log2 + "\n" + lowered},
         {"the message between logs and line",
          draw.log1 + "\n" + draw.log2 + "\n" + draw.message + "\n" + postLine(drawn)},
-        {"another duel's post above",
-         postText(drawn, draw) + "\n\n" + report.log1 + "\n" + report.log2 + "\n" + line},
+        {"a line of the keeper's own between the logs and the post line",
+         report.log1 + "\n" + report.log2 + "\nВот итог дуэли:\n" + line},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const PostCheck check = checkPost(c.post);
-        EXPECT_TRUE(check.authentic || c.name == "another duel's post above") << check.message;
+        EXPECT_TRUE(check.authentic) << check.message;
     }
-    // Two duels in one paste: the last result is checked, against the first
-    // fingerprint, which is the other duel's.
-    const PostCheck two = checkPost(cases[5].post);
-    EXPECT_FALSE(two.authentic);
-    EXPECT_EQ(two.message.find("Отпечаток результата"), 0u) << two.message;
-    EXPECT_EQ(two.duel, duel);
 
-    // A line of the keeper's own between the logs and the post line.
-    const PostCheck between =
-        checkPost(report.log1 + "\n" + report.log2 + "\nВот итог дуэли:\n" + line);
-    EXPECT_FALSE(between.authentic);
-    EXPECT_EQ(between.message, "Над строкой проверяемой дуэли должны стоять два журнала ходов, "
-                               "а стоит строка «Вот итог дуэли:».");
+    // Two duels in one paste, neither announced in it, each judged on its
+    // own, in order. The two share a secret: the second is a replay.
+    const PostCheck two = checkPost(postText(drawn, draw) + "\n\n" + report.log1 + "\n"
+                                    + report.log2 + "\n" + line);
+    ASSERT_EQ(two.results.size(), 2u);
+    EXPECT_FALSE(two.authentic);
+    EXPECT_TRUE(two.results[0].authentic);
+    EXPECT_EQ(two.results[0].duel, drawn);
+    EXPECT_FALSE(two.results[1].authentic);
+    EXPECT_EQ(two.results[1].duel, duel);
+    EXPECT_EQ(two.message.find("Результат 1: Пост подлинный"), 0u) << two.message;
+    EXPECT_NE(two.message.find("Результат 2: Этот секрет уже раскрыт выше"), std::string::npos);
 
     // A log edited by one character, with the logs' lines apart.
     std::string edited = report.log1;

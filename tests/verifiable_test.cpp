@@ -5,6 +5,7 @@
 // posts. The format QV2 has verifiable_qv2_test.cpp.
 
 #include "duel/diceroller.h"
+#include "duel/postreader.h"
 #include "duel/verifiable.h"
 
 #include <gtest/gtest.h>
@@ -259,7 +260,7 @@ TEST(Verifiable, ReadingNamesTheFirstThingWrong)
         {"no fingerprint", secret, "", "лис", "сова", std::string(kNoFingerprintText)},
         {"a fingerprint without its tag", secret, fingerprint.substr(4), "лис", "сова",
          std::string(kBadFingerprintText)},
-        {"a fingerprint of another version", secret, "QV3-" + fingerprint.substr(4), "лис",
+        {"a fingerprint of another version", secret, "QV9-" + fingerprint.substr(4), "лис",
          "сова", std::string(kBadFingerprintText)},
         {"a fingerprint cut short", secret, fingerprint.substr(0, 67), "лис", "сова",
          std::string(kBadFingerprintText)},

@@ -63,7 +63,7 @@ void VerifiableWindowTest::aDuelFromStartToCheckedPost()
     // The keeper's first post: the duel and its fingerprint.
     const QString announcement = f.find<QPlainTextEdit>("memPost")->toPlainText();
     QCOMPARE(announcement,
-             QStringLiteral("Проверяемая дуэль QV2, смешанное оружие: 20 4 4 3 против 22 4 4 3; "
+             QStringLiteral("Проверяемая дуэль QV3, смешанное оружие: 20 4 4 3 против 22 4 4 3; "
                             "отпечаток: ") + fingerprint);
 
     // The keeper copies the fingerprint for the thread.
@@ -105,7 +105,7 @@ void VerifiableWindowTest::aDuelFromStartToCheckedPost()
     // The thread from the first post on: the fingerprint compared too.
     check->setPlainText(announcement + QStringLiteral("\n\ngrey wolf\nowl\n\n") + post);
     f.click("btnCheckPost");
-    QVERIFY2(status(f).contains(QStringLiteral("с первым постом ведущего")),
+    QVERIFY2(status(f).contains(QStringLiteral("с объявлением ведущего выше")),
              qPrintable(status(f)));
 
     // The secret, revealed, played again with other words: a warning.

@@ -12,12 +12,12 @@ status() { set +e; "$@" >/dev/null 2>&1; echo $?; set -e; }
 thread=$("$verify" play mixed 20 4 4 3 22 4 4 3 "Серый волк" owl)
 announcement=$(head -n 1 <<<"$thread")
 result=$(tail -n 3 <<<"$thread")
-[[ $announcement == "Проверяемая дуэль QV2, смешанное оружие: 20 4 4 3 против 22 4 4 3; отпечаток: QV2-"* ]] \
+[[ $announcement == "Проверяемая дуэль QV3, смешанное оружие: 20 4 4 3 против 22 4 4 3; отпечаток: QV3-"* ]] \
     || fail "not the first post: $announcement"
 grep -q "слова: «Серый волк», «owl»; отпечаток: " <<<"$result" || fail "words: $result"
 [ "$(status "$verify" check <<<"$thread")" = 0 ] || fail "the thread did not check"
 [ "$(status "$verify" check <<<"$result")" = 0 ] || fail "the result alone did not check"
-"$verify" check <<<"$thread" | grep -q "с первым постом ведущего" \
+"$verify" check <<<"$thread" | grep -q "с объявлением ведущего выше" \
     || fail "the thread's fingerprint was not compared"
 [ "$(status "$verify" check <<<"${result/(/ (}")" = 1 ] || fail "an edited post passed"
 

@@ -14,6 +14,7 @@
 
 #include "commandline.h"
 
+#include "duel/postreader.h"
 #include "duel/validation.h"
 #include "duel/verifiable.h"
 #include "form/fieldlimits.h"

@@ -5,6 +5,7 @@
 #include "journalstore.h"
 #include "utf8.h"
 
+#include "duel/postreader.h"
 #include "duel/verifiable.h"
 #include "form/journaltext.h"
 #include "form/verifytext.h"

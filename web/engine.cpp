@@ -12,6 +12,7 @@
 #include "duel/journal.h"
 #include "duel/odds.h"
 #include "duel/oddsreport.h"
+#include "duel/postreader.h"
 #include "duel/validation.h"
 #include "duel/verifiable.h"
 #include "form/fieldlimits.h"

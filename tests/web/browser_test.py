@@ -550,9 +550,9 @@ class PageTest(unittest.TestCase):
         secret = self.find('edtSecret').get_property('value')
         fingerprint = self.find('edtFingerprint').get_property('value')
         self.assertRegex(secret, '^[0-9a-f]{32}$')
-        self.assertRegex(fingerprint, '^QV2-[0-9a-f]{64}$')
+        self.assertRegex(fingerprint, '^QV3-[0-9a-f]{64}$')
         announcement = self.find('memPost').get_property('value')
-        self.assertEqual(announcement, 'Проверяемая дуэль QV2, смешанное оружие: 20 4 4 3 '
+        self.assertEqual(announcement, 'Проверяемая дуэль QV3, смешанное оружие: 20 4 4 3 '
                                        'против 22 4 4 3; отпечаток: ' + fingerprint)
         self.find('btnCopyFingerprint').click()
         if self.browser.has_cdp:
@@ -560,7 +560,7 @@ class PageTest(unittest.TestCase):
             self.wait_until(lambda: self.verify_status() == 'Скопировано', what='the copy')
             self.assertEqual(self.browser.execute_async_script(read), fingerprint)
         # The address may be posted with the fingerprint: it must not hold the secret.
-        self.wait_until(lambda: 'fp=QV2-' in self.script('return location.search'),
+        self.wait_until(lambda: 'fp=QV3-' in self.script('return location.search'),
                         what='the address')
         self.assertNotIn(secret, self.script('return location.search'))
 
@@ -641,7 +641,7 @@ class PageTest(unittest.TestCase):
         self.assertIn('Сравните отпечаток ' + fingerprint[:8] + ' ', self.verify_status())
         self.set_value('memCheck', announcement + '\n\nfox\n\ngrey owl\n\n' + post)
         self.find('btnCheckPost').click()
-        self.wait_until(lambda: 'с первым постом ведущего' in self.verify_status(),
+        self.wait_until(lambda: 'с объявлением ведущего выше' in self.verify_status(),
                         what='the thread checked')
         second = post.index(' | ') + 3
         die = post.index('(', second) + 1
@@ -665,7 +665,7 @@ class PageTest(unittest.TestCase):
                 ('edtSecret', '0' * 32,
                  'Секрет или дуэль не совпадают с отпечатком: это не тот секрет, не тот тип '
                  'дуэли или не те числа, что были загаданы.'),
-                ('edtFingerprint', 'QV1-abc', 'Отпечаток — это «QV2-» и 64 шестнадцатеричные '
+                ('edtFingerprint', 'QV1-abc', 'Отпечаток — это «QV3-» и 64 шестнадцатеричные '
                                               'цифры.'),
                 ('edtWord1', 'x' * 10000, 'Слово игрока №1 длиннее 64 знаков.'),
                 ('edtWord1', 'a\u0000b',
@@ -733,7 +733,7 @@ class PageTest(unittest.TestCase):
         self.assertRegex(self.find('edtWord2').get_property('value'), word)
         self.assertEqual(self.find('edtWord1').get_property('value'), first)
 
-        fingerprint = 'QV2-' + '0' * 64
+        fingerprint = 'QV3-' + '0' * 64
         self.open(link(WORKED, 2) + '&' + urlencode({'fp': fingerprint, 'w1': 'fox',
                                                      'w2': 'owl'}))
         self.wait_until(lambda: self.shown('VerifyPanel'), what='the overlay')
@@ -807,7 +807,7 @@ class PageTest(unittest.TestCase):
         self.open_journal()
         self.assertEqual(self.text_of('lblJournalStatus'), 'Записей: 2, показано: 2.')
         self.assertEqual(len(self.journal_list()), 2)
-        self.assertIn(' · Ожидает раскрытия · смешанное оружие: 20 4 4 3 против 22 4 4 3 · QV2-',
+        self.assertIn(' · Ожидает раскрытия · смешанное оружие: 20 4 4 3 против 22 4 4 3 · QV3-',
                       self.journal_list()[0])
         self.assertIn(' · Сыграна · смешанное оружие: 20 4 4 3 против 22 4 4 3',
                       self.journal_list()[1])
