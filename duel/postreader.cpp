@@ -622,6 +622,7 @@ std::size_t PostReader::State::resultLineAt(std::size_t at)
     const FingerprintRead fingerprint = readFingerprint(c);
     if (!fingerprint.fingerprint)
         return damagedLine(fingerprint.tag ? kBadFingerprintText : kBadPostLineText);
+    c.gap(); // a forum may break the line after the fingerprint's last digit
     if (!c.take("; секрет: "))
         return damagedLine();
     const std::optional<std::string> secret = c.hex(2 * kSecretSize);

@@ -148,11 +148,12 @@ WordRead readPlayerWord(std::string_view word, int player)
 
 std::string lookAlikeFold(std::string_view word)
 {
-    // Spelled out: Unicode's skeleton keeps these apart.
+    // Spelled out: Unicode's skeleton keeps these apart. Cyrillic "п" comes
+    // out of the skeleton as Greek "π".
     constexpr struct {
         std::string_view from;
         std::string_view to;
-    } kSupplement[] = {{"d", "cl"}, {"w", "vv"}, {"W", "VV"}, {"п", "n"}};
+    } kSupplement[] = {{"d", "cl"}, {"w", "vv"}, {"W", "VV"}, {"π", "n"}};
     const std::string skeleton = foldedWord(word);
     std::string fold;
     for (std::size_t at = 0; at < skeleton.size();) {
