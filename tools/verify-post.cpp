@@ -7,7 +7,8 @@
 // `play` makes a new secret from the system's random source for the duel,
 // prints the keeper's first post (the duel and its fingerprint), then the
 // result post; `check` reads a post, or a thread from the first post down to
-// the result, and prints what the check finds. KIND is pistols, coldarms or
+// the result (of any size, in bounded memory), and prints what the check
+// finds, one line for each result and for each thing it names. KIND is pistols, coldarms or
 // mixed; the numbers take the lengths the window's fields take. Exit status
 // 0 for a post played or found authentic, 1 otherwise, 2 for a wrong command
 // line.
@@ -26,9 +27,6 @@
 #include <vector>
 
 namespace {
-
-// Longer than any thread a reader would paste; the check reads no further.
-constexpr std::size_t kMaxPostBytes = 16 * 1024 * 1024;
 
 int usage()
 {
@@ -87,15 +85,14 @@ int play(const std::vector<std::string> &args)
 int check()
 {
     setBinaryStandardInput();
-    std::string post;
+    // Read a piece at a time: a paste of any size takes the reader's
+    // bounded memory, not its own size.
+    duel::PostReader reader;
     char buffer[65536];
     std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
-        if (post.size() + got > kMaxPostBytes)
-            return fail("Текст длиннее 16 МБ: это не пост и не ветка форума.");
-        post.append(buffer, got);
-    }
-    const duel::PostCheck result = duel::checkPost(post);
+    while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0)
+        reader.read(std::string_view(buffer, got));
+    const duel::PostCheck result = reader.finish();
     std::printf("%s\n", result.message.c_str());
     return result.authentic ? 0 : 1;
 }
