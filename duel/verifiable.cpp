@@ -479,6 +479,32 @@ std::string postText(const VerifiableDuel &duel, const DuelReport &report)
     return report.log1 + '\n' + report.log2 + '\n' + postLine(duel);
 }
 
+std::vector<std::string> postParts(std::string_view post, std::size_t limit)
+{
+    const auto characters = [](std::string_view text) {
+        return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+            return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        }));
+    };
+    std::vector<std::string> parts;
+    std::size_t partCharacters = 0;
+    for (std::size_t start = 0; start < post.size();) {
+        const std::size_t end = std::min(post.find('\n', start), post.size());
+        const std::string_view line = post.substr(start, end - start);
+        const std::size_t size = characters(line);
+        if (parts.empty() || partCharacters + 1 + size > limit) {
+            parts.emplace_back(line);
+            partCharacters = size;
+        } else {
+            parts.back() += '\n';
+            parts.back() += line;
+            partCharacters += 1 + size;
+        }
+        start = end + 1;
+    }
+    return parts;
+}
+
 std::optional<PostLineTexts> parsePostLine(std::string_view line)
 {
     LineReader reader(trimmed(line));

@@ -226,6 +226,15 @@ std::string postLine(const VerifiableDuel &duel);
 // What the forum gets: the two logs, one a line, then postLine(duel).
 std::string postText(const VerifiableDuel &duel, const DuelReport &report);
 
+// The longest message a chat takes, in characters: a longer post is copied
+// in parts.
+inline constexpr std::size_t kMessageLimit = 2000;
+
+// A post cut at line ends into consecutive parts of at most `limit`
+// characters each (a single longer line stays whole in a part of its own),
+// to be posted as messages one after another; one part when it fits.
+std::vector<std::string> postParts(std::string_view post, std::size_t limit = kMessageLimit);
+
 // Reads a post line back, a result (postLine) or an announcement
 // (announcementLine, whose words and secret are then empty); nothing when it
 // is neither. Words and secret are checked by readVerifiableDuel.

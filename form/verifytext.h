@@ -23,5 +23,14 @@ inline constexpr std::string_view kVerifiedPlayedText =
     "Дуэль сыграна: журналы — в окне, пост для форума — ниже.";
 // After a copy.
 inline constexpr std::string_view kCopiedText = "Скопировано";
+// After "Копировать частями", for a post longer than a chat's message: part
+// %1 of %2 copied, then the last one; or the post whole, when it fits.
+inline constexpr std::string_view kCopiedPartText =
+    "Скопирована часть %1 из %2: вставьте её отдельным сообщением, затем нажмите «Копировать "
+    "частями» ещё раз.";
+inline constexpr std::string_view kCopiedLastPartText =
+    "Скопирована последняя часть, %1 из %2: вставьте её следующим сообщением.";
+inline constexpr std::string_view kCopiedWholeText =
+    "Пост умещается в одно сообщение: скопирован целиком.";
 
 } // namespace form

@@ -24,6 +24,8 @@ Secret numbered(std::uint8_t first)
 
 const DuelSetup kMixed{DuelKind::Mixed, {20, 4, 4, 3}, {22, 4, 4, 3}};
 const DuelSetup kDraw{DuelKind::Pistols, {10, 1, 0, 9}, {10, 1, 0, 9}};
+// A draw whose post is longer than a chat's message.
+const DuelSetup kLongDraw{DuelKind::Pistols, {500, 1, 0, 9}, {500, 1, 0, 9}};
 
 VerifiableDuel readDuel(const Secret &secret, const DuelSetup &setup, std::string_view word1,
                         std::string_view word2, VerifiableFormat format = kCurrentFormat)
@@ -226,6 +228,32 @@ TEST(PostReader, AResultSplitIntoMessagesChecks)
         const PostCheck joined = checkPost(replaced(announcement + "\n\n" + split, "\n", " "));
         EXPECT_TRUE(joined.authentic) << joined.message;
     }
+}
+
+// A long post cut into a chat's messages at line ends, each within the limit,
+// pasted back in order with the chat's chrome between.
+TEST(PostReader, APostCutIntoMessagesChecks)
+{
+    const VerifiableDuel duel = readDuel(numbered(9), kLongDraw, "ничья", "");
+    const std::string post = resultOf(duel);
+    const std::vector<std::string> parts = postParts(post);
+    ASSERT_EQ(parts.size(), 2u);
+    std::string joined;
+    std::string pasted = announcementLine(numbered(9), kLongDraw);
+    for (const std::string &part : parts) {
+        std::size_t characters = 0;
+        for (const char c : part)
+            characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        EXPECT_LE(characters, kMessageLimit);
+        joined += (joined.empty() ? "" : "\n") + part;
+        pasted += "\nМастер — Сегодня, в 21:16\n" + part;
+    }
+    EXPECT_EQ(joined, post);
+    EXPECT_TRUE(checkPost(pasted).authentic) << checkPost(pasted).message;
+    EXPECT_EQ(postParts("a\nb", 3), (std::vector<std::string>{"a\nb"}));
+    EXPECT_EQ(postParts("a\nbc", 3), (std::vector<std::string>{"a", "bc"}));
+    EXPECT_EQ(postParts("abcd\ne", 3), (std::vector<std::string>{"abcd", "e"}));
+    EXPECT_EQ(postParts("ёж\nёж", 5), (std::vector<std::string>{"ёж\nёж"}));
 }
 
 // The whole page copied, with later replies quoting the result: the quotes

@@ -37,6 +37,7 @@ private slots:
     void pastingTakesTheTextAlone();
     void eachSuggestionFillsItsOwnField();
     void theClockDuelIsUntouched();
+    void aLongPostIsCopiedInPartsThatCheck();
 };
 
 QString status(const Fixture &f) { return f.find<QLabel>("lblVerifyStatus")->text(); }
@@ -262,6 +263,47 @@ void VerifiableWindowTest::theClockDuelIsUntouched()
         duel::runDuel({duel::DuelKind::ColdArms, {3, 0, 9, 0}, {3, 0, 9, 0}}, dice);
     QCOMPARE(f.text("edt7"), fromUtf8(expected.log1));
     QCOMPARE(f.text("edt8"), fromUtf8(expected.log2));
+}
+
+// A drawn duel's post is longer than a chat's message: "Копировать частями"
+// copies it one part a press, each within the limit, and the parts pasted
+// back as messages, a poster's name between, check.
+void VerifiableWindowTest::aLongPostIsCopiedInPartsThatCheck()
+{
+    Fixture f;
+    f.enter({"500", "1", "0", "9", "500", "1", "0", "9"});
+    f.click("fire1");
+    f.click("btnVerify");
+    f.click("btnNewSecret");
+    const QString announcement = f.find<QPlainTextEdit>("memPost")->toPlainText();
+    f.click("btnCopyParts");
+    QCOMPARE(QGuiApplication::clipboard()->text(), announcement);
+    QCOMPARE(status(f), fromUtf8(form::kCopiedWholeText));
+
+    QTest::keyClicks(f.find("edtWord1"), QStringLiteral("draw"));
+    f.click("btnPlayVerified");
+    const QString post = f.find<QPlainTextEdit>("memPost")->toPlainText();
+    QVERIFY2(post.size() > 2000, qPrintable(post));
+    QStringList parts;
+    for (int press = 1; press <= 3; ++press) {
+        f.find("btnCopyParts")->setFocus();
+        QTest::keyClick(f.find("btnCopyParts"), Qt::Key_Space);
+        parts << QGuiApplication::clipboard()->text();
+        QVERIFY(parts.last().size() <= 2000);
+        QVERIFY2(status(f).startsWith(press == 1 ? QStringLiteral("Скопирована часть 1 из 2")
+                                      : press == 2 ? QStringLiteral("Скопирована последняя "
+                                                                    "часть, 2 из 2")
+                                                   : QStringLiteral("Скопирована часть 1 из 2")),
+                 qPrintable(status(f)));
+    }
+    QCOMPARE(parts[0] + QLatin1Char('\n') + parts[1], post);
+    QCOMPARE(parts[2], parts[0]); // round again from the first
+
+    auto *check = f.find<QPlainTextEdit>("memCheck");
+    check->setPlainText(announcement + QStringLiteral("\n\nМастер, 21:16\n") + parts[0]
+                        + QStringLiteral("\nМастер, 21:16\n") + parts[1]);
+    f.click("btnCheckPost");
+    QVERIFY2(status(f).startsWith(QStringLiteral("Пост подлинный")), qPrintable(status(f)));
 }
 
 } // namespace

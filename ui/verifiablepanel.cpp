@@ -59,6 +59,8 @@ VerifiablePanel::VerifiablePanel(QWidget *panel, Window window, JournalStore &jo
     connect(button("btnPlayVerified"), &QPushButton::clicked, this, &VerifiablePanel::play);
     connect(button("btnCopyPost"), &QPushButton::clicked, this,
             [this] { copy(m_post->toPlainText()); });
+    connect(button("btnCopyParts"), &QPushButton::clicked, this, &VerifiablePanel::copyPart);
+    connect(m_post, &QPlainTextEdit::textChanged, this, [this] { m_part = 0; });
     connect(button("btnCheckPost"), &QPushButton::clicked, this, &VerifiablePanel::checkPost);
     // A word typed for someone else's fingerprint is the player's part.
     for (int player = 1; player <= 2; ++player) {
@@ -213,6 +215,25 @@ void VerifiablePanel::showEntry(const duel::JournalEntry &entry)
         say(fromUtf8(form::kJournalPendingOpenedText));
     else
         say({});
+}
+
+// Copies the next part of a post too long for a chat's message, one part a
+// press; a post that fits is copied whole.
+void VerifiablePanel::copyPart()
+{
+    const std::vector<std::string> parts = duel::postParts(toEngineText(m_post->toPlainText()));
+    if (parts.empty())
+        return;
+    const std::size_t index = m_part < parts.size() ? m_part : 0;
+    QGuiApplication::clipboard()->setText(fromUtf8(parts[index]));
+    m_part = (index + 1) % parts.size();
+    if (parts.size() == 1) {
+        say(fromUtf8(form::kCopiedWholeText));
+        return;
+    }
+    const std::string_view said =
+        index + 1 < parts.size() ? form::kCopiedPartText : form::kCopiedLastPartText;
+    say(fromUtf8(said).arg(index + 1).arg(parts.size()));
 }
 
 void VerifiablePanel::copy(const QString &text)

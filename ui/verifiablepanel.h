@@ -53,6 +53,7 @@ public:
     void play();
     void checkPost();
     void copy(const QString &text);
+    void copyPart();
 
 private:
     void say(const QString &text);
@@ -67,6 +68,7 @@ private:
     QLabel *m_status;
     QPlainTextEdit *m_post;
     QPlainTextEdit *m_check;
+    std::size_t m_part = 0; // the part of the post "Копировать частями" copies next
     // The secrets played here, with the words each was played with.
     std::map<std::string, std::array<std::string, 2>> m_revealed;
 };

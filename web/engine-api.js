@@ -7,8 +7,8 @@
 // `op` is 'duel' (play one), 'odds' (work them out) or 'setup' (which duel
 // the fields describe, the same text for the same duel however written); for
 // a verifiable duel, 'verified' (play it), 'newSecret', 'word' (suggest one)
-// or 'check' (a post), with its texts in `extra`: secret, fingerprint, word 1,
-// word 2, post. For the journal, 'journalEntry' (a new entry: those texts,
+// 'check' (a post) or 'parts' (a post cut into a chat's messages), with its
+// texts in `extra`: secret, fingerprint, word 1, word 2, post. For the journal, 'journalEntry' (a new entry: those texts,
 // then its id, kind, time, label, logs and message), 'journalOpen' (an
 // entry's line, as the post), 'journalRead' (an export file, as the post) and
 // 'journalWrite' (entries' lines, one a line, as the post) and 'journalMerge'
@@ -59,6 +59,7 @@ function quorvaneAsk(engine, op, kind, fields, extra = []) {
                        newSecret: engine._quorvane_new_secret,
                        word: engine._quorvane_suggest_word,
                        check: engine._quorvane_check_post,
+                       parts: engine._quorvane_post_parts,
                        journalEntry: engine._quorvane_journal_entry,
                        journalOpen: engine._quorvane_journal_open,
                        journalRead: engine._quorvane_journal_read,

@@ -512,6 +512,18 @@ EMSCRIPTEN_KEEPALIVE const char *quorvane_check_post()
     return answer(json.close('}'));
 }
 
+// The post in text 4 cut into messages a chat takes: {"parts": [...]}.
+EMSCRIPTEN_KEEPALIVE const char *quorvane_post_parts()
+{
+    Json json;
+    json.open('{');
+    json.key("parts").open('[');
+    for (const std::string &part : duel::postParts(texts()[Post]))
+        json.value(part);
+    json.close(']');
+    return answer(json.close('}'));
+}
+
 // A new journal entry of the fields and type `kind`, from texts Id to
 // Message and the verifiable texts: what the page keeps of it (see
 // entryJson), or {"error"}. A new played or pending duel takes a new id

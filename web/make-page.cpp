@@ -20,7 +20,8 @@
 //                         face, field, border, player1, player2, both, nobody
 //   {{caption}} {{site-address}} {{odds-failed}}
 //   {{verify-title}} {{verify-help}}
-//   {{verify-new-secret}} {{verify-played}} {{verify-copied}}
+//   {{verify-new-secret}} {{verify-played}} {{verify-copied}} {{verify-copied-part}}
+//   {{verify-copied-last-part}} {{verify-copied-whole}}
 //   {{help-notes}} {{log-title}} {{log-notes}}
 //   {{example-caption}} {{example-log1}} {{example-log2}}
 // Every text is HTML-escaped. An unknown placeholder stops the build.
@@ -226,6 +227,12 @@ std::optional<std::string> expand(std::string_view placeholder)
         return escaped(form::kSecretReusedText);
     if (placeholder == "verify-copied")
         return escaped(form::kCopiedText);
+    if (placeholder == "verify-copied-part")
+        return escaped(form::kCopiedPartText);
+    if (placeholder == "verify-copied-last-part")
+        return escaped(form::kCopiedLastPartText);
+    if (placeholder == "verify-copied-whole")
+        return escaped(form::kCopiedWholeText);
     if (placeholder == "odds-failed")
         return escaped(duel::kOddsFailedText);
     if (placeholder == "caption")

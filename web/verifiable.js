@@ -47,6 +47,7 @@ export class Verifiable {
         $('btnSuggestWord2').addEventListener('click', () => this.suggestWord(1));
         $('btnPlayVerified').addEventListener('click', () => this.play());
         $('btnCopyPost').addEventListener('click', () => this.copy(this.post.value));
+        $('btnCopyParts').addEventListener('click', () => this.copyPart());
         this.linkButton.addEventListener('click', () => this.copyLink());
         $('btnCheckPost').addEventListener('click', () => this.checkPost());
         for (const input of [this.secret, this.fingerprint, ...this.words]) {
@@ -205,6 +206,34 @@ export class Verifiable {
         const answer = await this.page.ask('check', ['', '', '', '', this.check.value, words]);
         if (!answer.failed)
             this.say(answer.message);
+    }
+
+    // Copies the next part of a post too long for a chat's message, one part
+    // a press; a post that fits is copied whole.
+    async copyPart() {
+        const text = this.post.value;
+        if (!text)
+            return;
+        if (text !== this.partsOf) {
+            const answer = await this.page.ask('parts', ['', '', '', '', text]);
+            if (answer.failed)
+                return;
+            this.partsOf = text;
+            this.parts = answer.parts;
+            this.part = 0;
+        }
+        const index = this.part;
+        const copied = await copyText(this.parts[index]);
+        if (!copied) {
+            this.say($('copied').dataset.failed);
+            return;
+        }
+        this.part = (index + 1) % this.parts.length;
+        const count = this.parts.length;
+        const said = count === 1 ? this.status.dataset.copiedWhole
+            : index + 1 < count ? this.status.dataset.copiedPart
+                : this.status.dataset.copiedLastPart;
+        this.say(said.replace('%1', index + 1).replace('%2', count));
     }
 
     async copy(text) {

@@ -716,6 +716,52 @@ class PageTest(unittest.TestCase):
         if self.browser.has_cdp:
             self.browser.execute_cdp_cmd('Emulation.setEmulatedMedia', {'features': []})
 
+    def test_verifiable_post_copied_in_parts(self):
+        """A post longer than a chat's message is copied one part a press, each within 2,000
+        characters, at line ends; the parts pasted back as messages, a poster's name between,
+        check on the page; a post that fits is copied whole."""
+        self.open(link(['500', '1', '0', '9', '500', '1', '0', '9'], 0), width=360)
+        self.script('''
+            window.copiedText = null;
+            const keep = async (text) => { window.copiedText = text; };
+            if (navigator.clipboard)
+                Object.defineProperty(navigator.clipboard, 'writeText', { value: keep });
+            document.execCommand = () => {
+                window.copiedText = document.activeElement.value;
+                return true;
+            };''')
+        self.find('btnVerify').click()
+        self.wait_until(lambda: self.shown('VerifyPanel'), what='the overlay')
+        self.find('btnNewSecret').click()
+        self.wait_until(lambda: self.find('memPost').get_property('value'), what='the first post')
+        announcement = self.find('memPost').get_property('value')
+        self.script("document.getElementById('btnCopyParts').click()")
+        self.wait_until(lambda: self.script('return window.copiedText') == announcement,
+                        what='the first post copied whole')
+        self.assertEqual(self.verify_status(),
+                         'Пост умещается в одно сообщение: скопирован целиком.')
+        self.find('edtWord1').send_keys('draw')
+        self.find('btnPlayVerified').click()
+        self.wait_until(lambda: self.find('memPost').get_property('value').count('\n') == 2,
+                        what='the duel')
+        post = self.find('memPost').get_property('value')
+        self.assertGreater(len(post), 2000)
+        parts = []
+        for expected in ['Скопирована часть 1 из 2', 'Скопирована последняя часть, 2 из 2']:
+            self.script('window.copiedText = null')
+            self.script("document.getElementById('btnCopyParts').click()")
+            self.wait_until(lambda: self.script('return window.copiedText'), what='a part')
+            parts.append(self.script('return window.copiedText'))
+            self.wait_until(lambda: self.verify_status().startswith(expected),
+                            what=expected)
+            self.assertLessEqual(len(parts[-1]), 2000)
+        self.assertEqual('\n'.join(parts), post)
+        chrome = '\nМастер — Сегодня, в 21:16\n'
+        self.set_value('memCheck', announcement + chrome + parts[0] + chrome + parts[1])
+        self.script("document.getElementById('btnCheckPost').click()")
+        self.wait_until(lambda: self.verify_status().startswith('Пост подлинный'),
+                        what='the parts checked')
+
     def test_verifiable_suggestions_and_links(self):
         """Each "Придумать слово" fills its own player's field and no other; a link with a
         fingerprint and words but no secret fills the overlay and plays nothing."""
