@@ -762,6 +762,104 @@ class PageTest(unittest.TestCase):
         self.wait_until(lambda: self.verify_status().startswith('Пост подлинный'),
                         what='the parts checked')
 
+    def rendered_copy(self, html):
+        """The text a reader copies from a forum's page holding `html`: the page opened in
+        this browser, all of it selected, the selection's text."""
+        page = ('<!DOCTYPE html><html lang="ru"><meta charset="utf-8"><body>' + html
+                + '</body></html>')
+        with tempfile.NamedTemporaryFile('w', suffix='.html', delete=False,
+                                         encoding='utf-8') as file:
+            file.write(page)
+        try:
+            self.browser.get(Path(file.name).as_uri())
+            return self.script('''
+                const range = document.createRange();
+                range.selectNodeContents(document.body);
+                const selection = getSelection();
+                selection.removeAllRanges();
+                selection.addRange(range);
+                return selection.toString();''')
+        finally:
+            os.unlink(file.name)
+
+    def test_forum_threads_check_as_renderers_show_them(self):
+        """Threads rendered by real forum renderers (markdown-it as it comes, with line
+        breaks, with its typographer; Parse::BBCode with a quoting reply), shown in this
+        browser and copied from it, whole and the result alone: genuine ones check, here on
+        the page and with verify-post, and the same with one die changed do not."""
+        verify = str(NATIVE / 'tools/verify-post')
+        duels = [subprocess.run([verify, 'play', *kind], capture_output=True, text=True,
+                                check=True).stdout.strip('\n')
+                 for kind in (['mixed', *WORKED, 'ворон-клинок', 'owl'],
+                              ['pistols', '500', '1', '0', '9', '500', '1', '0', '9', 'тик-так',
+                               ''])]
+
+        def tampered(thread):
+            lines = thread.split('\n')
+            die = lines[-2].index('(', 20) + 1
+            lines[-2] = lines[-2][:die] + ('1' if lines[-2][die] != '1' else '2') \
+                + lines[-2][die + 1:]
+            return '\n'.join(lines)
+
+        def markdown(options, thread, alone=False):
+            announcement, result = thread.split('\n\n')
+            source = result if alone else (
+                '**Мастер** · 17.12.2026 21:02\n\n' + announcement + '\n\n---\n\n'
+                + '**Игрок 1**\n\nfox\n\n---\n\n**Мастер** · Сегодня, в 21:16\n\n'
+                + result + '\n\n♥ Ответить')
+            html = subprocess.run(['node', str(REPO / 'tests/web/render_forum.js'), options],
+                                  input=source, capture_output=True, text=True, check=True,
+                                  env=dict(os.environ, NODE_PATH='/usr/share/nodejs')).stdout
+            return html, result
+
+        def bbcode(thread, alone=False):
+            announcement, result = thread.split('\n\n')
+            source = result if alone else (
+                '[b]Мастер[/b] 17.12.2026 21:02\n' + announcement + '\n\n[b]Мастер[/b] '
+                + 'Сегодня, в 21:16\n' + result + '\n\n[b]Игрок 2[/b]\n[quote=Мастер]'
+                + result + '[/quote]Поздравляю!')
+            html = subprocess.run(['perl', '-MParse::BBCode', '-e',
+                                   'binmode STDIN, ":utf8"; binmode STDOUT, ":utf8"; '
+                                   'print Parse::BBCode->new->render(join "", <STDIN>)'],
+                                  input=source, capture_output=True, text=True,
+                                  check=True).stdout
+            return html, result
+
+        renderers = {
+            'markdown-it': lambda t, alone=False: markdown('{}', t, alone),
+            'markdown-it, line breaks': lambda t, alone=False: markdown('{"breaks": true}', t,
+                                                                        alone),
+            'markdown-it, typographer': lambda t, alone=False: markdown('{"typographer": true}',
+                                                                        t, alone),
+            'Parse::BBCode': bbcode,
+        }
+        copies = []
+        for name, render in renderers.items():
+            for thread in duels:
+                for genuine, text in ((True, thread), (False, tampered(thread))):
+                    html = render(text)[0]
+                    copied = self.rendered_copy(html)
+                    alone = self.rendered_copy(render(text, alone=True)[0])
+                    for what, paste in (('the thread', copied), ('the result', alone)):
+                        checked = subprocess.run([verify, 'check'], input=paste,
+                                                 capture_output=True, text=True)
+                        self.assertEqual(checked.returncode, 0 if genuine else 1,
+                                         f'{name}, {what}, genuine: {genuine}\n{paste}\n'
+                                         + checked.stdout)
+                    copies.append((genuine, copied))
+
+        # The page's own check gives the same answers.
+        self.open(link(WORKED, 2))
+        self.find('btnVerify').click()
+        self.wait_until(lambda: self.shown('VerifyPanel'), what='the overlay')
+        for genuine, copied in copies[:4]:
+            self.set_value('memCheck', copied)
+            self.script("document.getElementById('lblVerifyStatus').textContent = ''")
+            self.script("document.getElementById('btnCheckPost').click()")
+            self.wait_until(lambda: self.verify_status(), what='the check')
+            self.assertEqual(self.verify_status().startswith('Пост подлинный'), genuine,
+                             self.verify_status())
+
     def test_verifiable_suggestions_and_links(self):
         """Each "Придумать слово" fills its own player's field and no other; a link with a
         fingerprint and words but no secret fills the overlay and plays nothing."""
