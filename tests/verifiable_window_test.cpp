@@ -304,6 +304,24 @@ void VerifiableWindowTest::aLongPostIsCopiedInPartsThatCheck()
                         + QStringLiteral("\nМастер, 21:16\n") + parts[1]);
     f.click("btnCheckPost");
     QVERIFY2(status(f).startsWith(QStringLiteral("Пост подлинный")), qPrintable(status(f)));
+
+    // The thread pasted twice, the second result's word changed: one line a
+    // result and one for the logs it leaves, all in the line's room or, past
+    // what it holds, whole in the tooltip.
+    const QString replayed = QString(parts[1]).replace(QStringLiteral("«draw»"),
+                                                       QStringLiteral("«drew»"));
+    check->setPlainText(announcement + QLatin1Char('\n') + post + QStringLiteral("\n\n")
+                        + parts[0] + QLatin1Char('\n') + replayed);
+    f.click("btnCheckPost");
+    auto *line = f.find<QLabel>("lblVerifyStatus");
+    QVERIFY2(status(f).startsWith(QStringLiteral("Результат 1: Пост подлинный")),
+             qPrintable(status(f)));
+    QVERIFY2(status(f).contains(QStringLiteral("\nРезультат 2: Этот секрет уже раскрыт")),
+             qPrintable(status(f)));
+    QVERIFY(line->heightForWidth(line->width()) <= line->height()
+            || line->toolTip() == status(f));
+    QCOMPARE(line->accessibleName(), status(f));
+    f.find("VerifyPanel")->window()->grab().save(QStringLiteral("/tmp/v.png"));
 }
 
 } // namespace

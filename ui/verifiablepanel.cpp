@@ -69,9 +69,25 @@ VerifiablePanel::VerifiablePanel(QWidget *panel, Window window, JournalStore &jo
     }
 }
 
+// The line's room holds three lines of its own type; a check of several
+// duels may say more, in a smaller type as far as it stays readable, and
+// whole in the tooltip and the accessible name.
 void VerifiablePanel::say(const QString &text)
 {
-    m_status->setText(text);
+    QFont font = m_status->font();
+    if (m_statusPixelSize == 0)
+        m_statusPixelSize = font.pixelSize();
+    for (int size = m_statusPixelSize; size >= kSmallestStatusPixelSize; --size) {
+        font.setPixelSize(size);
+        font.setBold(size == m_statusPixelSize);
+        m_status->setFont(font);
+        m_status->setText(text);
+        if (m_status->heightForWidth(m_status->width()) <= m_status->height())
+            break;
+    }
+    m_status->setToolTip(m_status->heightForWidth(m_status->width()) > m_status->height()
+                             ? text
+                             : QString());
     m_status->setAccessibleName(text);
 }
 

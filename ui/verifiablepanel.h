@@ -68,6 +68,8 @@ private:
     QLabel *m_status;
     QPlainTextEdit *m_post;
     QPlainTextEdit *m_check;
+    static constexpr int kSmallestStatusPixelSize = 10;
+    int m_statusPixelSize = 0; // the status line's own type size
     std::size_t m_part = 0; // the part of the post "Копировать частями" copies next
     // The secrets played here, with the words each was played with.
     std::map<std::string, std::array<std::string, 2>> m_revealed;
