@@ -345,6 +345,7 @@ struct PostReader::State {
 
     void clean(std::string_view piece, bool last);
     void emitSpace();
+    std::size_t markBefore(std::size_t end) const;
     void emit(char32_t point);
     void scan(bool last);
     std::size_t shapeAt(std::size_t at);
@@ -356,10 +357,23 @@ struct PostReader::State {
     PostCheck verdict();
 };
 
+// A space ends a run of invisible marks: it stands for them all.
 void PostReader::State::emitSpace()
 {
+    while (std::size_t n = markBefore(text.size()))
+        text.resize(text.size() - n);
     if (!text.empty() && text.back() != ' ')
         text += ' ';
+}
+
+// The byte length of an invisible mark that ends the cleaned text at `end`.
+std::size_t PostReader::State::markBefore(std::size_t end) const
+{
+    for (const std::size_t n : {2u, 3u}) {
+        if (end >= n && invisibleAt(text, end - n) == n)
+            return n;
+    }
+    return 0;
 }
 
 void PostReader::State::emit(char32_t point)
@@ -374,9 +388,13 @@ void PostReader::State::emit(char32_t point)
     } else if (point == U'*' || point == U'`' || point == U'~' || point == U'_') {
         emitSpace(); // Markdown's emphasis and code marks
         lineStart = false;
+    } else if (isInvisible(point)) {
+        // One mark for a run of them, none beside a space: a shape's gaps
+        // stay short however many marks a paste holds.
+        if (!text.empty() && text.back() != ' ' && markBefore(text.size()) == 0)
+            appendUtf8(text, point);
     } else {
-        if (!isInvisible(point))
-            lineStart = false;
+        lineStart = false;
         appendUtf8(text, point);
     }
 }

@@ -127,6 +127,13 @@ const std::vector<Delivery> &deliveries()
          [](const std::string &t) { return "\xEF\xBB\xBF" + replaced(t, "\n", "\r\n"); }},
         {"long tokens broken with zero-width spaces",
          [](const std::string &t) { return tokensBroken(t, 20, "\u200B"); }},
+        {"thousands of marks where one would do",
+         [](const std::string &t) {
+             std::string marks;
+             for (int i = 0; i < 3000; ++i)
+                 marks += "\u200B";
+             return tokensBroken(t, 20, marks);
+         }},
         {"long tokens broken with spaces",
          [](const std::string &t) { return tokensBroken(t, 24, " "); }},
         {"long tokens broken across lines",
@@ -386,13 +393,19 @@ TEST(PostReader, LogsNoResultVouchesForAreNamed)
     EXPECT_NE(check.message.find("не подтверждён ни одним результатом"), std::string::npos);
 }
 
-// A paste read in pieces split anywhere, even inside a letter or a tag,
-// reads as the whole.
+// A paste read in pieces split anywhere, even inside a letter, a tag or a
+// run of marks, reads as the whole.
 TEST(PostReader, PiecesSplitAnywhereReadAsTheWhole)
 {
     const VerifiableDuel duel = readDuel(numbered(0), kMixed, "Серый волк", "owl");
-    const std::string paste = "[quote]" + thread(announcementLine(numbered(0), kMixed),
-                                                 resultOf(duel)) + "[/quote]";
+    std::string marks;
+    for (int i = 0; i < 3000; ++i)
+        marks += "\u200B";
+    // Marks enough to run a fingerprint past the reader's look-ahead.
+    const std::string paste =
+        "[quote]"
+        + tokensBroken(thread(announcementLine(numbered(0), kMixed), resultOf(duel)), 20, marks)
+        + "[/quote]";
     const PostCheck whole = checkPost(paste);
     ASSERT_TRUE(whole.authentic) << whole.message;
     for (std::size_t size : {1u, 2u, 3u, 7u, 64u}) {
