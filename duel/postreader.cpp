@@ -551,12 +551,18 @@ std::size_t PostReader::State::fingerprintAt(std::size_t at)
         return c.at();
     }
     if (mangled.size() < kMaxNamed) {
-        std::size_t end = std::min(text.size(), at + 80);
-        while (end > at && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        // Shown up to the space or ';' after it, at most 72 bytes, whole
+        // letters.
+        std::size_t end = std::min(text.size(), at + 72);
+        while (end > at && end < text.size()
+               && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
             --end;
         std::string_view shown = std::string_view(text).substr(at, end - at);
-        shown = shown.substr(0, std::min(shown.find(';'), shown.size()));
-        mangled.emplace_back(shown);
+        const std::size_t stop = shown.find_first_of(" ;");
+        std::string sample(shown.substr(0, stop));
+        if (stop == std::string_view::npos && end < text.size())
+            sample += "…";
+        mangled.push_back(std::move(sample));
     }
     return c.at() > at ? c.at() : at + 1;
 }
@@ -861,11 +867,13 @@ PostCheck PostReader::State::verdict()
                                "раньше объявления.";
         } else if (announcementShapes > 0) {
             // Something was announced, but not this: name what was.
+            std::string shown = fingerprintGroups(result.fingerprint);
             std::string found;
             for (const auto &[fingerprint, a] : announcements) {
                 if (a.order < result.order && a.results == 0) {
-                    const auto [shown, other] = fingerprintsApart(result.fingerprint, fingerprint);
-                    found = "объявлен отпечаток " + other + ", а у результата " + shown;
+                    const auto apart = fingerprintsApart(result.fingerprint, fingerprint);
+                    shown = apart.first;
+                    found = "объявлен отпечаток " + apart.second;
                     break;
                 }
             }
@@ -875,9 +883,8 @@ PostCheck PostReader::State::verdict()
                 found = "в тексте есть повреждённая строка проверяемой дуэли";
             if (found.empty())
                 found = "объявленные в тексте отпечатки — другие";
-            judged.message = "Объявления с отпечатком результата "
-                             + fingerprintGroups(result.fingerprint) + " в тексте нет: " + found
-                             + ". Результат без своего объявления не подлинный.";
+            judged.message = "Объявления с отпечатком результата " + shown + " в тексте нет: "
+                             + found + ". Результат без своего объявления не подлинный.";
         } else {
             judged.authentic = true;
             judged.message =

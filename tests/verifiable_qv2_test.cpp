@@ -277,7 +277,7 @@ TEST(VerifiableQv2, TheCheckHoldsTheResultAgainstTheThread)
     EXPECT_FALSE(freshCheck.authentic);
     EXPECT_EQ(freshCheck.message.find("Объявления с отпечатком результата QV2-"), 0u)
         << freshCheck.message;
-    EXPECT_NE(freshCheck.message.find("объявлен отпечаток QV2-6dd6 692c d4db 37d5,"),
+    EXPECT_NE(freshCheck.message.find("объявлен отпечаток QV2-6dd6 692c d4db 37d5."),
               std::string::npos) << freshCheck.message;
 
     // Other numbers, with a fingerprint of their own.
