@@ -286,6 +286,12 @@ TEST(Journal, APostCheckSaysWhetherThePlayersOwnWordAndFingerprintMatch)
     EXPECT_EQ(duel::ownWordNote(readWith(keeper.fingerprint, "ворон"), {mine}, dated),
               "Отпечаток совпадает с записанным " + time
                   + ", но слово игрока №2 в посте не то, что вы дали: «ворон-клинок-сова-21457».");
+    // In QV3 a word plays the same in either slot: the player's word in the
+    // other slot is still theirs.
+    const auto swapped = *duel::readVerifiableDuel(
+        {keeper.secret, keeper.fingerprint, "ворон-клинок-сова-21457", "fox"}, *setup).duel;
+    EXPECT_EQ(duel::ownWordNote(swapped, {mine}, dated),
+              "Ваше слово и отпечаток совпадают с записанными " + time + ".");
 
     // The keeper announced another duel to this player than the one played.
     JournalEntry seenElsewhere = mine;
