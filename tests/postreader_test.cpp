@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
 #include <string>
 #include <vector>
@@ -144,6 +145,19 @@ const std::vector<Delivery> &deliveries()
          }},
         {"a quote's tags flush against the logs",
          [](const std::string &t) { return "[quote=Мастер]" + t + "[/quote]"; }},
+        {"BBCode inside the logs and around the words",
+         [](const std::string &t) {
+             return replaced(replaced(replaced(t, " | ", " |[i] "), "«", "«[b]"), "»", "[/b]»");
+         }},
+        {"the announced fingerprint in capitals",
+         [](const std::string &t) {
+             std::string out = t;
+             const std::string_view label = "отпечаток: QV";
+             for (std::size_t j = out.find(label) + label.size() + 2;
+                  j < out.size() && std::isxdigit(static_cast<unsigned char>(out[j])); ++j)
+                 out[j] = static_cast<char>(std::toupper(static_cast<unsigned char>(out[j])));
+             return out;
+         }},
         {"Markdown emphasis and a code fence",
          [](const std::string &t) {
              return "```\n" + replaced(t, "Проверяемая", "**Проверяемая") + "\n```";
