@@ -136,6 +136,9 @@ public:
     // letters; nothing taken when it is not there.
     bool take(std::string_view label)
     {
+        // Most tries fail at the first letter.
+        if (!label.empty() && label[0] != ' ' && peek() != label[0])
+            return false;
         const std::size_t start = m_at;
         for (std::size_t i = 0; i < label.size();) {
             if (label[i] == ' ') {
@@ -419,6 +422,11 @@ void PostReader::State::clean(std::string_view piece, bool last)
                 continue;
             }
         }
+        if (static_cast<unsigned char>(in[at]) < 0x80) {
+            emit(static_cast<char32_t>(in[at]));
+            ++at;
+            continue;
+        }
         std::size_t next = at;
         const std::optional<char32_t> point = nextCodePoint(in, next);
         if (!point) {
@@ -516,10 +524,13 @@ std::size_t PostReader::State::logAt(std::size_t at)
     for (;;) {
         const std::string_view rest = std::string_view(text).substr(from, 64);
         const std::size_t end = rest.find_first_of("|;");
-        if (end == std::string_view::npos || !isLogCell(cellText(rest.substr(0, end))))
+        if (end == std::string_view::npos)
+            break;
+        std::string cell = cellText(rest.substr(0, end));
+        if (!isLogCell(cell))
             break;
         const bool closing = rest[end] == ';';
-        entries.push_back(cellText(rest.substr(0, end)) + (closing ? ";" : " |"));
+        entries.push_back(std::move(cell) + (closing ? ";" : " |"));
         from += end + 1;
         if (closing || entries.size() == kMaxCells)
             break;
@@ -803,6 +814,8 @@ std::size_t PostReader::State::shapeAt(std::size_t at)
     if (boundary && ((c >= '0' && c <= '9') || c == '-' || c == '\xD1')
         && (end = logAt(at)) != at)
         return end;
+    if (static_cast<unsigned char>(c) < 0x80)
+        return at + 1;
     std::size_t next = at;
     if (!nextCodePoint(text, next))
         next = at + 1;
