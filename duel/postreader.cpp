@@ -882,13 +882,16 @@ PostCheck PostReader::State::verdict()
             // Something was announced, but not this: name what was.
             std::string shown = fingerprintGroups(result.fingerprint);
             std::string found;
+            const std::string *nearest = nullptr;
+            std::size_t nearestOrder = 0;
             for (const auto &[fingerprint, a] : announcements) {
-                if (a.order < result.order && a.results == 0) {
-                    const auto apart = fingerprintsApart(result.fingerprint, fingerprint);
-                    shown = apart.first;
-                    found = "объявлен отпечаток " + apart.second;
-                    break;
-                }
+                if (a.order < result.order && a.results == 0 && a.order >= nearestOrder)
+                    nearest = &fingerprint, nearestOrder = a.order;
+            }
+            if (nearest) {
+                const auto apart = fingerprintsApart(result.fingerprint, *nearest);
+                shown = apart.first;
+                found = "объявлен отпечаток " + apart.second;
             }
             if (found.empty() && !mangled.empty())
                 found = "в тексте есть искажённый отпечаток «" + mangled.front() + "»";
@@ -907,6 +910,8 @@ PostCheck PostReader::State::verdict()
                           + fingerprintGroups(result.fingerprint)
                           + " с первым постом ведущего.";
         }
+        if (judged.authentic && result.duel->format == VerifiableFormat::QV2)
+            judged.message += " Формат QV2 оставлял хранителю выбор, какое слово в каком слоте.";
         check.authentic = check.authentic && judged.authentic;
         check.results.push_back(std::move(judged));
     }

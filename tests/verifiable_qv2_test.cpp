@@ -262,6 +262,10 @@ TEST(VerifiableQv2, TheCheckHoldsTheResultAgainstTheThread)
     EXPECT_TRUE(genuine.authentic) << genuine.message;
     EXPECT_EQ(genuine.message.find("Пост подлинный: " + vouched), 0u) << genuine.message;
     EXPECT_NE(genuine.message.find("с объявлением ведущего выше"), std::string::npos);
+    // The slots were the keeper's choice in this format: the reader is told.
+    EXPECT_NE(genuine.message.find("Формат QV2 оставлял хранителю выбор, какое слово в каком "
+                                   "слоте."),
+              std::string::npos);
     EXPECT_EQ(genuine.duel, duel);
 
     const PostCheck alone = checkPost(result);
