@@ -761,6 +761,17 @@ class PageTest(unittest.TestCase):
         self.script("document.getElementById('btnCheckPost').click()")
         self.wait_until(lambda: self.verify_status().startswith('Пост подлинный'),
                         what='the parts checked')
+        # The thread with a second result that shows the secret again: one line a result.
+        self.set_value('memCheck', announcement + '\n' + post + '\n\n'
+                       + post.replace('«draw»', '«drew»'))
+        self.script("document.getElementById('btnCheckPost').click()")
+        self.wait_until(lambda: self.verify_status().startswith('Результат 1: Пост подлинный'),
+                        what='two results checked')
+        self.assertIn('\nРезультат 2: Этот секрет уже раскрыт выше', self.verify_status())
+        lines = self.script("const s = document.getElementById('lblVerifyStatus');"
+                            "return s.getClientRects().length && s.innerText.split('\\n').length")
+        self.assertGreaterEqual(lines, 2)
+        self.screenshot('verify-two-results')
 
     def rendered_copy(self, html):
         """The text a reader copies from a forum's page holding `html`: the page opened in
