@@ -116,7 +116,8 @@ TEST(VerifiableQv3, SlotsAndLookAlikesAreNoChoice)
         const VerifiableRead other = readDuel(c.other[0], c.other[1]);
         ASSERT_TRUE(other.duel) << other.error;
         const DuelReport otherReport = playVerifiableDuel(*other.duel);
-        EXPECT_NE(otherReport.log1 + otherReport.log2, reports.front().log1 + reports.front().log2);
+        EXPECT_NE(otherReport.log1 + otherReport.log2,
+                  reports.front().log1 + reports.front().log2);
     }
 }
 

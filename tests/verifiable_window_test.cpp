@@ -321,7 +321,6 @@ void VerifiableWindowTest::aLongPostIsCopiedInPartsThatCheck()
     QVERIFY(line->heightForWidth(line->width()) <= line->height()
             || line->toolTip() == status(f));
     QCOMPARE(line->accessibleName(), status(f));
-    f.find("VerifyPanel")->window()->grab().save(QStringLiteral("/tmp/v.png"));
 }
 
 } // namespace

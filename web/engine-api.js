@@ -6,10 +6,11 @@
 //
 // `op` is 'duel' (play one), 'odds' (work them out) or 'setup' (which duel
 // the fields describe, the same text for the same duel however written); for
-// a verifiable duel, 'verified' (play it), 'newSecret', 'word' (suggest one)
+// a verifiable duel, 'verified' (play it), 'newSecret', 'word' (suggest one),
 // 'check' (a post) or 'parts' (a post cut into a chat's messages), with its
-// texts in `extra`: secret, fingerprint, word 1, word 2, post. For the journal, 'journalEntry' (a new entry: those texts,
-// then its id, kind, time, label, logs and message), 'journalOpen' (an
+// texts in `extra`: secret, fingerprint, word 1, word 2, post. For the
+// journal, 'journalEntry' (a new entry: those texts, then its id, kind, time,
+// label, logs and message), 'journalOpen' (an
 // entry's line, as the post), 'journalRead' (an export file, as the post) and
 // 'journalWrite' (entries' lines, one a line, as the post) and 'journalMerge'
 // (an import's lines as the post, the journal's under the same ids after it).
