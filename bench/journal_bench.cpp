@@ -13,9 +13,9 @@
 #include "ui/tform1.h"
 
 #include "duel/diceroller.h"
-#include "duel/journal.h"
+#include "journal/journal.h"
 #include "duel/validation.h"
-#include "duel/verifiable.h"
+#include "verifiable/verifiable.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

@@ -4,7 +4,7 @@
 // beyond its controls' texts and the engine's own lines. "%1" and "%2"
 // stand for numbers or a file's name.
 
-#include "duel/journal.h"
+#include "journal/journal.h"
 
 #include <string>
 #include <string_view>

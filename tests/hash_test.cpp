@@ -1,7 +1,7 @@
 // SHA-256 and HMAC-SHA-256 against their published test vectors, in every
 // build (natively, under Wine, under Node), so that all three hash alike.
 
-#include "duel/hash.h"
+#include "verifiable/hash.h"
 
 #include <gtest/gtest.h>
 

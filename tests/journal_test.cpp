@@ -1,8 +1,8 @@
-#include "duel/journal.h"
+#include "journal/journal.h"
 
-#include "duel/postreader.h"
+#include "verifiable/postreader.h"
 #include "duel/validation.h"
-#include "duel/verifiable.h"
+#include "verifiable/verifiable.h"
 
 #include <gtest/gtest.h>
 

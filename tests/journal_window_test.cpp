@@ -6,10 +6,10 @@
 
 #include "windowfixture.h"
 
-#include "duel/journal.h"
-#include "duel/postreader.h"
+#include "journal/journal.h"
+#include "verifiable/postreader.h"
 #include "duel/validation.h"
-#include "duel/verifiable.h"
+#include "verifiable/verifiable.h"
 #include "form/journaltext.h"
 #include "ui/journalstore.h"
 #include "ui/utf8.h"

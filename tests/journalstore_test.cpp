@@ -6,7 +6,7 @@
 #include "ui/journalstore.h"
 
 #include "duel/validation.h"
-#include "duel/verifiable.h"
+#include "verifiable/verifiable.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,8 +2,8 @@
 // however a forum shows them, each with a tampered twin that must not; and
 // the cheats a keeper can try are refused.
 
-#include "duel/postreader.h"
-#include "duel/verifiable.h"
+#include "verifiable/postreader.h"
+#include "verifiable/verifiable.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // thread's first fingerprint.
 
 #include "duel/diceroller.h"
-#include "duel/postreader.h"
-#include "duel/verifiable.h"
+#include "verifiable/postreader.h"
+#include "verifiable/verifiable.h"
 
 #include <gtest/gtest.h>
 

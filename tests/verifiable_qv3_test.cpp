@@ -2,8 +2,8 @@
 // look-alike letters and a forum's spaces play alike, words a forum would
 // change are refused, and old formats cannot be used to pick among words.
 
-#include "duel/postreader.h"
-#include "duel/verifiable.h"
+#include "verifiable/postreader.h"
+#include "verifiable/verifiable.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 // posts. The format QV2 has verifiable_qv2_test.cpp.
 
 #include "duel/diceroller.h"
-#include "duel/postreader.h"
-#include "duel/verifiable.h"
+#include "verifiable/postreader.h"
+#include "verifiable/verifiable.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include "windowfixture.h"
 
-#include "duel/verifiable.h"
+#include "verifiable/verifiable.h"
 #include "form/verifytext.h"
 #include "ui/utf8.h"
 

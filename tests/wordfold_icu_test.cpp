@@ -4,7 +4,7 @@
 // typed, so that two words ICU finds confusable always play alike.
 
 #include "duel/utf8.h"
-#include "duel/words.h"
+#include "verifiable/words.h"
 
 #include <gtest/gtest.h>
 #include <unicode/uspoof.h>

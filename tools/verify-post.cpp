@@ -15,9 +15,9 @@
 
 #include "commandline.h"
 
-#include "duel/postreader.h"
+#include "verifiable/postreader.h"
 #include "duel/validation.h"
-#include "duel/verifiable.h"
+#include "verifiable/verifiable.h"
 #include "form/fieldlimits.h"
 
 #include <cstdio>

@@ -7,8 +7,8 @@
 //
 //   worst-paste [RESTARTS [STEPS]]      (defaults 12 and 40)
 
-#include "duel/postreader.h"
-#include "duel/verifiable.h"
+#include "verifiable/postreader.h"
+#include "verifiable/verifiable.h"
 
 #include <sys/resource.h>
 

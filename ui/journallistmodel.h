@@ -1,6 +1,6 @@
 #pragma once
 
-#include "duel/journal.h"
+#include "journal/journal.h"
 
 #include <QAbstractListModel>
 

@@ -2,7 +2,7 @@
 
 #include "journalstore.h"
 
-#include "duel/journal.h"
+#include "journal/journal.h"
 
 #include <QObject>
 

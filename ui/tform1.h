@@ -3,9 +3,9 @@
 #include "busycursor.h"
 
 #include "duel/duel.h"
-#include "duel/journal.h"
+#include "journal/journal.h"
 #include "duel/odds.h"
-#include "duel/randomsource.h"
+#include "verifiable/randomsource.h"
 #include "duel/validation.h"
 #include "form/formlayout.h"
 

@@ -5,8 +5,8 @@
 #include "journalstore.h"
 #include "utf8.h"
 
-#include "duel/postreader.h"
-#include "duel/verifiable.h"
+#include "verifiable/postreader.h"
+#include "verifiable/verifiable.h"
 #include "form/journaltext.h"
 #include "form/verifytext.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "duel/duel.h"
-#include "duel/journal.h"
-#include "duel/randomsource.h"
+#include "journal/journal.h"
+#include "verifiable/randomsource.h"
 
 #include <QObject>
 

@@ -20,10 +20,11 @@
 // always were: QV1, whose fingerprint fixes the secret alone, and QV2, whose
 // dice depend on which slot each word is in.
 
-#include "clock.h"
-#include "duel.h"
 #include "randomsource.h"
 #include "words.h"
+
+#include "duel/clock.h"
+#include "duel/duel.h"
 
 #include <array>
 #include <cstdint>

@@ -1,9 +1,10 @@
 #include "verifiable.h"
 
-#include "diceroller.h"
 #include "hash.h"
-#include "utf8.h"
-#include "validation.h"
+
+#include "duel/diceroller.h"
+#include "duel/utf8.h"
+#include "duel/validation.h"
 
 #include <algorithm>
 #include <iterator>

@@ -12,9 +12,9 @@
 //   JournalFileRead read = readJournalFile(file);
 //   if (!read.error.empty()) show(read.error);
 
-#include "duel.h"
-#include "randomsource.h"
-#include "verifiable.h"
+#include "duel/duel.h"
+#include "verifiable/randomsource.h"
+#include "verifiable/verifiable.h"
 
 #include <array>
 #include <cstdint>

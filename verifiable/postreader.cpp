@@ -1,7 +1,7 @@
 #include "postreader.h"
 
-#include "utf8.h"
-#include "validation.h"
+#include "duel/utf8.h"
+#include "duel/validation.h"
 
 #include <algorithm>
 #include <deque>

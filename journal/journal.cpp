@@ -1,9 +1,9 @@
 #include "journal.h"
 
-#include "hash.h"
-#include "utf8.h"
-#include "validation.h"
-#include "words.h"
+#include "duel/utf8.h"
+#include "duel/validation.h"
+#include "verifiable/hash.h"
+#include "verifiable/words.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,6 +1,6 @@
 #include "words.h"
 
-#include "utf8.h"
+#include "duel/utf8.h"
 
 #include <algorithm>
 #include <cstdio>
