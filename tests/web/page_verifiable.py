@@ -215,9 +215,16 @@ class VerifiableTest(PageCase):
         self.wait_until(lambda: self.verify_status().startswith('Результат 1: Пост подлинный'),
                         what='two results checked')
         self.assertIn('\nРезультат 2: Этот секрет уже раскрыт выше', self.verify_status())
-        lines = self.script("const s = document.getElementById('lblVerifyStatus');"
-                            "return s.getClientRects().length && s.innerText.split('\\n').length")
-        self.assertGreaterEqual(lines, 2)
+        second_at_line_start = self.script('''
+            const status = document.getElementById('lblVerifyStatus');
+            const text = status.firstChild;
+            const range = document.createRange();
+            const at = text.data.indexOf('Результат 2');
+            range.setStart(text, at);
+            range.setEnd(text, at + 1);
+            return Math.abs(range.getBoundingClientRect().left
+                            - status.getBoundingClientRect().left) < 2;''')
+        self.assertTrue(second_at_line_start, 'the second result does not start a line')
         self.screenshot('verify-two-results')
 
     def rendered_copy(self, html):
