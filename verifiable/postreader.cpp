@@ -318,7 +318,6 @@ struct Result {
     std::optional<VerifiableDuel> duel;
     std::string problem;     // the first thing wrong with the result itself
     std::string vouched;     // its logs, when they are the duel's
-    bool alone = true;       // no announcement with its fingerprint above it
 };
 
 } // namespace
@@ -789,9 +788,8 @@ void PostReader::State::addResult(const ResultTexts &texts)
         result.vouched = "журналы №1 " + logEnds(posted[above - 2]) + " и №2 "
                          + logEnds(posted[above - 1]) + " совпадают с пересчётом";
     }
-    const auto announced = announcements.find(result.fingerprint);
-    result.alone = announced == announcements.end();
-    if (!result.alone)
+    if (const auto announced = announcements.find(result.fingerprint);
+        announced != announcements.end())
         ++announced->second.results;
     results.push_back(std::move(result));
 }

@@ -70,12 +70,6 @@ std::uint8_t kindCode(DuelKind kind)
     return 0;
 }
 
-DuelKind kindOfCode(std::size_t code)
-{
-    constexpr DuelKind kinds[] = {DuelKind::Pistols, DuelKind::ColdArms, DuelKind::Mixed};
-    return kinds[code];
-}
-
 void appendUint32(std::vector<std::uint8_t> &out, std::uint32_t value)
 {
     for (int shift = 24; shift >= 0; shift -= 8)
@@ -128,57 +122,6 @@ std::optional<std::array<std::uint8_t, size>> parseHex(std::string_view text)
 }
 
 std::string playerName(int player) { return "игрока №" + std::to_string(player); }
-
-// A cursor over a post line that takes its fixed parts in order.
-class LineReader {
-public:
-    explicit LineReader(std::string_view text) : m_rest(text) {}
-
-    bool take(std::string_view expected)
-    {
-        if (!m_rest.starts_with(expected))
-            return false;
-        m_rest.remove_prefix(expected.size());
-        return true;
-    }
-
-    // The text up to `end`, taking both; nothing when `end` never comes.
-    std::optional<std::string_view> upTo(std::string_view end)
-    {
-        const std::size_t at = m_rest.find(end);
-        if (at == std::string_view::npos)
-            return std::nullopt;
-        const std::string_view part = m_rest.substr(0, at);
-        m_rest.remove_prefix(at + end.size());
-        return part;
-    }
-
-    std::string_view rest() const { return m_rest; }
-
-private:
-    std::string_view m_rest;
-};
-
-// Four numbers separated by single spaces.
-std::optional<DuelistFieldTexts> parseDuelist(std::string_view text)
-{
-    std::array<std::string, 4> numbers;
-    for (std::size_t i = 0; i < numbers.size(); ++i) {
-        const std::size_t space = text.find(' ');
-        if ((space == std::string_view::npos) != (i == numbers.size() - 1) || space == 0)
-            return std::nullopt;
-        numbers[i] = std::string(text.substr(0, space));
-        text.remove_prefix(space == std::string_view::npos ? text.size() : space + 1);
-    }
-    const auto isNumber = [](const std::string &n) {
-        return !n.empty() && std::all_of(n.begin(), n.end(), [](char c) {
-            return (c >= '0' && c <= '9') || c == '-';
-        });
-    };
-    if (!std::all_of(numbers.begin(), numbers.end(), isNumber))
-        return std::nullopt;
-    return DuelistFieldTexts{numbers[0], numbers[1], numbers[2], numbers[3]};
-}
 
 std::string duelistNumbers(const DuelistStats &stats)
 {
@@ -504,57 +447,6 @@ std::vector<std::string> postParts(std::string_view post, std::size_t limit)
         start = end + 1;
     }
     return parts;
-}
-
-std::optional<PostLineTexts> parsePostLine(std::string_view line)
-{
-    LineReader reader(trimmed(line));
-    if (!reader.take(kPostLinePrefix))
-        return std::nullopt;
-    PostLineTexts texts;
-    std::size_t format = 0;
-    while (format < std::size(kFormats) && !reader.take(kFormats[format].tag))
-        ++format;
-    if (format == std::size(kFormats) || !reader.take(", "))
-        return std::nullopt;
-    texts.format = kFormatOf[format];
-    std::size_t kind = 0;
-    while (kind < std::size(kKindNames) && !reader.take(kKindNames[kind]))
-        ++kind;
-    if (kind == std::size(kKindNames) || !reader.take(": "))
-        return std::nullopt;
-    const std::optional<std::string_view> first = reader.upTo(kVersus);
-    const std::optional<std::string_view> second = reader.upTo("; "sv);
-    if (!first || !second)
-        return std::nullopt;
-    const std::optional<DuelistFieldTexts> player1 = parseDuelist(*first);
-    const std::optional<DuelistFieldTexts> player2 = parseDuelist(*second);
-    if (!player1 || !player2)
-        return std::nullopt;
-    const std::optional<DuelSetup> setup = validateDuel({*player1, *player2}, kindOfCode(kind));
-    if (!setup)
-        return std::nullopt;
-    texts.setup = *setup;
-
-    // An announcement names the fingerprint at once; a result, the words first.
-    if (texts.format != VerifiableFormat::QV1
-        && reader.take(kAnnouncedFingerprintLabel.substr(2))) {
-        texts.fingerprint = std::string(trimmed(reader.rest()));
-        return texts;
-    }
-    if (!reader.take(kWordsLabel.substr(2)))
-        return std::nullopt;
-    const std::optional<std::string_view> word1 = reader.upTo(kBetweenWords);
-    const std::optional<std::string_view> word2 = reader.upTo(kFingerprintLabel);
-    const std::optional<std::string_view> fingerprint = reader.upTo(kSecretLabel);
-    if (!word1 || !word2 || !fingerprint)
-        return std::nullopt;
-    texts.result = true;
-    texts.word1 = *word1;
-    texts.word2 = *word2;
-    texts.fingerprint = *fingerprint;
-    texts.secret = reader.rest();
-    return texts;
 }
 
 } // namespace duel

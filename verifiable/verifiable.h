@@ -236,19 +236,4 @@ inline constexpr std::size_t kMessageLimit = 2000;
 // to be posted as messages one after another; one part when it fits.
 std::vector<std::string> postParts(std::string_view post, std::size_t limit = kMessageLimit);
 
-// Reads a post line back, a result (postLine) or an announcement
-// (announcementLine, whose words and secret are then empty); nothing when it
-// is neither. Words and secret are checked by readVerifiableDuel.
-struct PostLineTexts {
-    VerifiableFormat format = kCurrentFormat;
-    bool result = false;
-    DuelSetup setup;
-    std::string secret;
-    std::string fingerprint;
-    std::string word1;
-    std::string word2;
-};
-std::optional<PostLineTexts> parsePostLine(std::string_view line);
-
-
 } // namespace duel

@@ -13,6 +13,19 @@ from pagecase import NATIVE, PageCase, REPO, WORKED, link, start_browser
 
 
 class VerifiableTest(PageCase):
+    def keep_copies(self):
+        """Keeps what the page copies in window.copiedText instead of the clipboard, the
+        same way whichever way of copying the browser offers."""
+        self.script('''
+            window.copiedText = null;
+            const keep = async (text) => { window.copiedText = text; };
+            if (navigator.clipboard)
+                Object.defineProperty(navigator.clipboard, 'writeText', { value: keep });
+            document.execCommand = () => {
+                window.copiedText = document.activeElement.value;
+                return true;
+            };''')
+
     def test_verifiable_duel(self):
         """A verifiable duel as its players go through it: the keeper fills in the duel,
         starts it and posts the duel and its fingerprint, the players type their words, the
@@ -66,15 +79,7 @@ class VerifiableTest(PageCase):
         self.wait_until(lambda: 'w2=grey+owl' in self.script('return location.search'),
                         what='the address with the words')
         self.assertNotIn(secret, self.script('return location.href'))
-        self.script('''
-            window.copiedText = null;
-            const keep = async (text) => { window.copiedText = text; };
-            if (navigator.clipboard)
-                Object.defineProperty(navigator.clipboard, 'writeText', { value: keep });
-            document.execCommand = () => {
-                window.copiedText = document.activeElement.value;
-                return true;
-            };''')
+        self.keep_copies()
         self.find('btnCopyLink').click()
         self.wait_until(lambda: self.script('return window.copiedText'), what='the link copied')
         address = self.script('return window.copiedText')
@@ -168,15 +173,7 @@ class VerifiableTest(PageCase):
         characters, at line ends; the parts pasted back as messages, a poster's name between,
         check on the page; a post that fits is copied whole."""
         self.open(link(['500', '1', '0', '9', '500', '1', '0', '9'], 0), width=360)
-        self.script('''
-            window.copiedText = null;
-            const keep = async (text) => { window.copiedText = text; };
-            if (navigator.clipboard)
-                Object.defineProperty(navigator.clipboard, 'writeText', { value: keep });
-            document.execCommand = () => {
-                window.copiedText = document.activeElement.value;
-                return true;
-            };''')
+        self.keep_copies()
         self.find('btnVerify').click()
         self.wait_until(lambda: self.shown('VerifyPanel'), what='the overlay')
         self.find('btnNewSecret').click()
