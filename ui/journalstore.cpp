@@ -1,6 +1,7 @@
 #include "journalstore.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +9,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QThread>
 #include <QVariant>
 
 #include <array>
@@ -400,8 +402,15 @@ bool JournalStore::prepareSchema()
                         QDir::toNativeSeparators(m_path));
     } else {
         // WAL: readers never wait for a writer; FULL: every commit is on disk.
-        if (!query.exec(QStringLiteral("PRAGMA journal_mode=WAL"))
-            || !query.exec(QStringLiteral("PRAGMA synchronous=FULL")))
+        // Turning WAL on needs the file to itself, and SQLite answers "busy"
+        // at once, without its busy timeout (5 s), while another window
+        // opening the same new journal holds it: tried again within as long.
+        bool wal = query.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        for (QDeadlineTimer deadline(5000); !wal && !deadline.hasExpired();) {
+            QThread::msleep(10);
+            wal = query.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        }
+        if (!wal || !query.exec(QStringLiteral("PRAGMA synchronous=FULL")))
             return fail(QStringLiteral("Журнал не открывается"), query.lastError());
         if (*version < kSchemaVersion) {
             // Another window may be making or migrating the same file: the
