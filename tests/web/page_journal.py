@@ -402,6 +402,36 @@ class JournalTest(PageCase):
         self.assertEqual(sorted(self.kept_ids()), sorted([listed[0], listed[2]]))
         self.assertEqual(self.listed_ids(), [listed[0], listed[2]])
 
+    def test_journal_buttons_stay_put_once_the_list_is_drawn(self):
+        """On a phone, entries wrap to several lines; the buttons under a short list are where
+        they will stay from the first frame the filtered list is drawn in, so that a tap
+        right after filtering lands where it was aimed."""
+        self.open(link(WORKED, 2), width=360)
+        self.clear_journal()
+        for count in range(1, 3):
+            self.calculate()
+            self.wait_until(lambda: len(self.journal_kept()) == count, what='the duel kept')
+        self.open_journal()
+        self.wait_until(lambda: len(self.listed_ids()) == 2, what='the list')
+        tops = self.browser.execute_async_script('''
+            const done = arguments[0];
+            const filter = document.getElementById('edtJournalFilter');
+            const list = document.getElementById('lstJournal');
+            const top = () => document.getElementById('btnJournalLabel')
+                .getBoundingClientRect().top;
+            new MutationObserver((changes, observer) => {
+                observer.disconnect();
+                const seen = [top()];
+                requestAnimationFrame(() => requestAnimationFrame(() => {
+                    seen.push(top());
+                    setTimeout(() => done([...seen, top(), list.children.length]), 300);
+                }));
+            }).observe(list, { childList: true });
+            filter.value = 'сыграна';
+            filter.dispatchEvent(new Event('input', { bubbles: true }));''')
+        self.assertEqual(tops[3], 2)
+        self.assertEqual(tops[:3], [tops[0]] * 3)
+
     def test_journal_past_its_limit_drops_the_oldest_played_duels_only(self):
         """A journal of 10,000 played duels, a pending duel and a word older than all of
         them: one more duel drops the oldest played one, and nothing else."""
