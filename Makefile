@@ -48,7 +48,7 @@ package: deps
 
 # The Windows version, cross-built: build-windows/ gets quorvane-VERSION-win64.zip
 # and quorvane-VERSION-win64-setup.exe. The first run also builds Qt for
-# Windows into ~/.cache/quorvane (about a quarter of an hour on two cores).
+# Windows into ~/.cache/quorvane (about half an hour on two cores).
 windows-deps: deps
 	@tools/install-packages tools/windows/debian-packages
 
