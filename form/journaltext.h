@@ -62,7 +62,7 @@ inline std::string importedText(const duel::JournalMergeCount &count)
         std::string line(text);
         int n = 1;
         for (const int number : numbers) {
-            const std::string mark = "%" + std::to_string(n++);
+            const std::string mark = '%' + std::to_string(n++);
             line.replace(line.find(mark), mark.size(), std::to_string(number));
         }
         return line;

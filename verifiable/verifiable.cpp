@@ -241,9 +241,12 @@ std::pair<std::string, std::string> fingerprintsApart(std::string_view a, std::s
             return text;
         const std::string_view digits = fingerprint.substr(fingerprint.find('-') + 1);
         const std::size_t group = digit / 4 * 4;
-        text += " … " + std::string(digits.substr(group, 4));
-        if (group + 4 < digits.size())
-            text += " " + std::string(digits.substr(group + 4, 4));
+        text += " … ";
+        text += digits.substr(group, 4);
+        if (group + 4 < digits.size()) {
+            text += ' ';
+            text += digits.substr(group + 4, 4);
+        }
         return text + " (с " + std::to_string(digit + 1) + "-й цифры)";
     };
     return {shown(a), shown(b)};
