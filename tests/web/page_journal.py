@@ -290,9 +290,10 @@ class JournalTest(PageCase):
             request.onsuccess = request.onerror = () => done();''')
         self.script("document.getElementById('btn1').click()")
         self.wait_until(lambda: len(self.journal_kept() or []) == 1, what='a duel kept anew')
+        # The count of the last opening stays until the journal is read anew.
         self.script("document.getElementById('btnJournal').click()")
-        self.wait_until(lambda: self.text_of('lblJournalStatus'), what='the journal')
-        self.assertEqual(self.text_of('lblJournalStatus'), 'Записей: 1, показано: 1.')
+        self.wait_until(lambda: self.text_of('lblJournalStatus') == 'Записей: 1, показано: 1.',
+                        what='the new journal listed')
 
     JOURNAL_DB = "`quorvane-journal ${new URL('.', location.href).pathname}`"
 
