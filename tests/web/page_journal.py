@@ -386,15 +386,19 @@ class JournalTest(PageCase):
                 }};
             }};''')
 
-    def test_journal_deletes_the_chosen_entry_and_no_other(self):
-        """Of three duels, the second one chosen in the list is deleted, and only it."""
-        self.open(link(WORKED, 2))
+    def open_listing(self, duels, **page):
+        """A new journal of `duels` duels played, listed in the opened overlay."""
+        self.open(link(WORKED, 2), **page)
         self.clear_journal()
-        for count in range(1, 4):
+        for count in range(1, duels + 1):
             self.calculate()
             self.wait_until(lambda: len(self.journal_kept()) == count, what='the duel kept')
         self.open_journal()
-        self.wait_until(lambda: len(self.listed_ids()) == 3, what='the list')
+        self.wait_until(lambda: len(self.listed_ids()) == duels, what='the list')
+
+    def test_journal_deletes_the_chosen_entry_and_no_other(self):
+        """Of three duels, the second one chosen in the list is deleted, and only it."""
+        self.open_listing(3)
         listed = self.listed_ids()
         self.script("document.querySelectorAll('#lstJournal button')[1].click()")
         self.find('btnJournalDelete').click()
@@ -407,13 +411,7 @@ class JournalTest(PageCase):
         """On a phone, entries wrap to several lines; the buttons under a short list are where
         they will stay from the first frame the filtered list is drawn in, so that a tap
         right after filtering lands where it was aimed."""
-        self.open(link(WORKED, 2), width=360)
-        self.clear_journal()
-        for count in range(1, 3):
-            self.calculate()
-            self.wait_until(lambda: len(self.journal_kept()) == count, what='the duel kept')
-        self.open_journal()
-        self.wait_until(lambda: len(self.listed_ids()) == 2, what='the list')
+        self.open_listing(2, width=360)
         tops = self.browser.execute_async_script('''
             const done = arguments[0];
             const filter = document.getElementById('edtJournalFilter');
