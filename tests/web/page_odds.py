@@ -253,10 +253,17 @@ class OddsRequestTest(unittest.TestCase):
             if 'asked' in expected:
                 self.wait_until(lambda: self.gate('state')['asked'] == expected['asked'],
                                 f'{expected["asked"]} odds asked for')
-            shown = self.browser.execute_script('''
-                return ['OddsPanel', 'HelpPanel', 'AboutPanel']
-                    .find((id) => !document.getElementById(id).hidden) ?? null;''')
-            self.assertEqual(shown, expected['shown'], expected)
+            def shown():
+                return self.browser.execute_script('''
+                    return ['OddsPanel', 'HelpPanel', 'AboutPanel']
+                        .find((id) => !document.getElementById(id).hidden) ?? null;''')
+            if expected['shown'] is not None:
+                # A click right after the page has loaded is answered once the
+                # page's own engine is; the gate holds the worker's odds meanwhile,
+                # so nothing but the page's own rules can show a panel.
+                self.wait_until(lambda: shown() == expected['shown'],
+                                f'{expected["shown"]} shown')
+            self.assertEqual(shown(), expected['shown'], expected)
             text = 'return document.getElementById(arguments[0]).textContent'
             if 'error' in expected:
                 self.assertEqual(self.browser.execute_script(text, 'lblOddsError'), INPUT_ERROR)
